@@ -1,0 +1,153 @@
+#include "game/game.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "ai/computer_move.h"
+#include "game/five_in_row.h"
+#include "game/texts.h"
+
+namespace gomoku {
+
+namespace {
+
+constexpr std::int32_t kBoardOrigin = 25;  // pixel of the first cell's edge
+constexpr std::int32_t kCellPixels = 25;
+
+// The cell index under a pixel, truncated toward zero. Far-off pixels are clamped just off the
+// board rather than overflowing, so the board's own check reports them.
+int CellIndex(std::int32_t pixel) {
+    const std::int64_t index = (std::int64_t{pixel} - kBoardOrigin) / kCellPixels;
+    return static_cast<int>(std::clamp<std::int64_t>(index, -1, BoardSize));
+}
+
+}  // namespace
+
+void SwapSides(Board& board) {
+    for (int x = 0; x < BoardSize; ++x) {
+        for (int y = 0; y < BoardSize; ++y) {
+            std::uint8_t& cell = board[x][y];
+            if (cell == UserStone) {
+                cell = ComputerStone;
+            } else if (cell == ComputerStone) {
+                cell = UserStone;
+            }
+        }
+    }
+}
+
+void Game::NewGame() {
+    state_.GameOver = 0;
+    state_.Board.Clear();
+    view_.StopBlinkTimer();
+    state_.BlinkHidden = 0;
+    view_.Redraw();
+}
+
+Point Game::CentreCell() {
+    const int x = 5 + random_.Draw();
+    const int y = 5 + random_.Draw();
+    return {x, y};
+}
+
+void Game::ComputerFirst() {
+    NewGame();
+    const Point p = CentreCell();
+    state_.Board[p.X][p.Y] = ComputerStone;
+    view_.Redraw();
+}
+
+bool Game::CheckFive(bool Announce) {
+    const std::optional<FoundFive> five = FindFive(state_.Board);
+    if (!five) {
+        return false;
+    }
+    if (Announce) {
+        view_.Announce(five->Value == UserStone ? UserWinsText : ComputerWinsText);
+    }
+    RecordFive(state_, *five);
+    return true;
+}
+
+void Game::EndWithFive() {
+    state_.GameOver = 1;
+    view_.StartBlinkTimer();
+}
+
+// A full board without a five: locked, and no blink, as the record names no five of this board.
+void Game::EndInDraw(bool announce) {
+    if (announce) {
+        view_.Announce(DrawText);
+    }
+    state_.GameOver = 1;
+}
+
+void Game::UserMove(std::int32_t x, std::int32_t y) {
+    if (state_.GameOver != 0) {
+        return;
+    }
+    view_.Redraw();
+    std::uint8_t& cell = state_.Board[CellIndex(x)][CellIndex(y)];
+    if (cell != Empty) {
+        return;
+    }
+    cell = UserStone;
+    view_.Redraw();
+    if (CheckFive(true)) {
+        EndWithFive();
+        return;
+    }
+    if (!ComputerMove(state_, random_)) {
+        EndInDraw(true);
+        return;
+    }
+    view_.Redraw();
+    if (CheckFive(true)) {
+        EndWithFive();
+    } else if (state_.Board.IsFull()) {
+        EndInDraw(true);
+    }
+}
+
+void Game::BlinkTick() {
+    CheckFive(false);
+    const std::uint8_t shown = state_.Winner == UserStone ? UserStone : ComputerStone;
+    if (state_.BlinkHidden != 0) {
+        state_.BlinkHidden = 0;
+        PaintLine(state_, shown);
+    } else {
+        state_.BlinkHidden = 1;
+        PaintLine(state_, Empty);
+    }
+    view_.Redraw();
+}
+
+void Game::AutoPlay() {
+    NewGame();
+    const Point first = CentreCell();
+    state_.Board[first.X][first.Y] = UserStone;
+    for (;;) {
+        if (CheckFive(false)) {
+            break;
+        }
+        view_.Redraw();
+        if (!ComputerMove(state_, random_)) {
+            EndInDraw(false);
+            return;
+        }
+        view_.Redraw();
+        if (CheckFive(false)) {
+            break;
+        }
+        SwapSides(state_.Board);
+        const bool placed = ComputerMove(state_, random_);
+        SwapSides(state_.Board);
+        if (!placed) {
+            EndInDraw(false);
+            return;
+        }
+    }
+    EndWithFive();
+}
+
+}  // namespace gomoku

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/game_state.h"
+#include "game/game_view.h"
+#include "game/random_source.h"
+
+namespace gomoku {
+
+// Exchanges the colours of every stone, so that the computer player can play black.
+void SwapSides(Board& board);
+
+// A game from its start to its end: the user's clicks, the computer's answers, the lock and
+// the blink, and automatic play. Every change of the board is followed by a redraw on view.
+class Game {
+public:
+    // Both must outlive the game.
+    Game(GameView& view, RandomSource& random) : view_(view), random_(random) {}
+
+    GameState& State() { return state_; }
+    const GameState& State() const { return state_; }
+
+    // An empty board, unlocked, the blink stopped and shown.
+    void NewGame();
+    // A new game with the user to move.
+    void UserFirst() { NewGame(); }
+    // A new game that opens with one computer stone in the central block.
+    void ComputerFirst();
+    // A mouse button went down at (x, y) of the board's client area. A position off the cells
+    // throws RangeError after the first redraw, with the game unchanged.
+    void UserMove(std::int32_t x, std::int32_t y);
+    // One tick of the blink timer: the winning five hides and shows by turns.
+    void BlinkTick();
+    // The computer plays both colours until one has five, or the board is full.
+    void AutoPlay();
+
+    // Looks for a five; when one is found, announces the winner if asked, then records it.
+    bool CheckFive(bool Announce);
+
+private:
+    Point CentreCell();
+    void EndWithFive();
+    void EndInDraw(bool announce);
+
+    GameState state_;
+    GameView& view_;
+    RandomSource& random_;
+};
+
+}  // namespace gomoku
