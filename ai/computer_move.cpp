@@ -45,7 +45,9 @@ Point DefaultMove(const Board& board, RandomSource& random) {
     return {0, 0};  // unreachable: the board has an empty cell
 }
 
-bool IsEmpty(const Board& board, int x, int y) { return OnBoard(x, y) && board[x][y] == Empty; }
+bool IsEmpty(const Board& board, int x, int y) {
+    return OnBoard(x, y) && board[x][y] == Empty;
+}
 
 // Moves the candidate next to each own stone in turn; which neighbour is tried depends on the
 // candidate of that moment, so each move of it steers the next.
@@ -187,12 +189,18 @@ bool ComputerMove(GameState& state, RandomSource& random, RunCatalogue& lists) {
     lists.Collect(board);
 
     std::optional<Point> rule = FiveByTrial(state, ComputerStone);
-    if (!rule) rule = FiveByTrial(state, UserStone);
-    if (!rule) rule = SplitThree(board, ComputerStone);
-    if (!rule) rule = SplitThree(board, UserStone);
-    if (!rule) rule = ExtendThree(board, lists.TripleRuns);
-    if (!rule) rule = BlockOpenThree(board, lists.UserTripleRuns);
-    if (!rule) rule = ExtendPair(board, lists.PairRuns);
+    if (!rule)
+        rule = FiveByTrial(state, UserStone);
+    if (!rule)
+        rule = SplitThree(board, ComputerStone);
+    if (!rule)
+        rule = SplitThree(board, UserStone);
+    if (!rule)
+        rule = ExtendThree(board, lists.TripleRuns);
+    if (!rule)
+        rule = BlockOpenThree(board, lists.UserTripleRuns);
+    if (!rule)
+        rule = ExtendPair(board, lists.PairRuns);
     if (rule) {
         candidate = *rule;
     }

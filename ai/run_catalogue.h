@@ -19,7 +19,7 @@ struct RunEntry {
 
 // A fixed list of 1001 slots: the used ones first, then free ones. A full list drops what comes.
 class RunList {
-public:
+  public:
     static constexpr std::size_t Capacity = 1001;
 
     void Clear();
@@ -32,7 +32,7 @@ public:
 
     friend bool operator==(const RunList& a, const RunList& b);
 
-private:
+  private:
     std::array<RunEntry, Capacity> slots_{};
     std::size_t size_ = 0;  // the first free slot
 };

@@ -2,7 +2,9 @@
 
 namespace gomoku {
 
-bool Board::IsFull() const { return CountStones(Empty) == 0; }
+bool Board::IsFull() const {
+    return CountStones(Empty) == 0;
+}
 
 int Board::CountStones(std::uint8_t value) const {
     int count = 0;

@@ -15,7 +15,7 @@ constexpr std::uint8_t ComputerStone = 2;  // white
 
 // The one error the game raises: a board index outside 0..19.
 class RangeError : public std::out_of_range {
-public:
+  public:
     RangeError() : std::out_of_range("Range check error") {}
 };
 
@@ -70,19 +70,19 @@ constexpr std::size_t CheckedIndex(int i) {
 
 // One column of the board. Indexing checks the row before any cell is touched.
 class BoardColumn {
-public:
+  public:
     std::uint8_t& operator[](int y) { return cells_[CheckedIndex(y)]; }
     const std::uint8_t& operator[](int y) const { return cells_[CheckedIndex(y)]; }
 
     friend bool operator==(const BoardColumn&, const BoardColumn&) = default;
 
-private:
+  private:
     std::array<std::uint8_t, BoardSize> cells_{};
 };
 
 // Board[X][Y]: X the column from the left, Y the row from the top; all cells start empty.
 class Board {
-public:
+  public:
     BoardColumn& operator[](int x) { return columns_[CheckedIndex(x)]; }
     const BoardColumn& operator[](int x) const { return columns_[CheckedIndex(x)]; }
 
@@ -92,7 +92,7 @@ public:
 
     friend bool operator==(const Board&, const Board&) = default;
 
-private:
+  private:
     std::array<BoardColumn, BoardSize> columns_{};
 };
 

@@ -14,7 +14,7 @@ void SwapSides(Board& board);
 // A game from its start to its end: the user's clicks, the computer's answers, the lock and
 // the blink, and automatic play. Every change of the board is followed by a redraw on view.
 class Game {
-public:
+  public:
     // Both must outlive the game.
     Game(GameView& view, RandomSource& random) : view_(view), random_(random) {}
 
@@ -38,7 +38,7 @@ public:
     // Looks for a five; when one is found, announces the winner if asked, then records it.
     bool CheckFive(bool Announce);
 
-private:
+  private:
     Point CentreCell();
     void EndWithFive();
     void EndInDraw(bool announce);

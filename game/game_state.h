@@ -15,8 +15,8 @@ struct GameState {
     std::int32_t WinX = 0;         // start cell of the last five found
     std::int32_t WinY = 0;
     std::uint8_t WinDir = NoDir;
-    std::uint8_t Winner = Empty;   // the stone value of that five
-    std::uint8_t GameOver = 0;     // 1 while the board takes no moves from the user
+    std::uint8_t Winner = Empty;  // the stone value of that five
+    std::uint8_t GameOver = 0;    // 1 while the board takes no moves from the user
 
     friend bool operator==(const GameState&, const GameState&) = default;
 };

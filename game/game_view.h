@@ -6,7 +6,7 @@ namespace gomoku {
 
 // What game control needs from whoever shows the game.
 class GameView {
-public:
+  public:
     virtual ~GameView() = default;
 
     // Paints the whole board; the picture is on the screen when this returns.

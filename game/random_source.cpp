@@ -13,8 +13,8 @@ SeededRandom SeededRandom::FromClock() {
 
 int SeededRandom::Draw() {
     // Rejection keeps the ten values exactly uniform and the same on every standard library.
-    constexpr std::uint64_t kLimit = std::numeric_limits<std::uint64_t>::max() -
-                                     std::numeric_limits<std::uint64_t>::max() % 10;
+    constexpr std::uint64_t kLimit =
+        std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % 10;
     std::uint64_t value = engine_();
     while (value >= kLimit) {
         value = engine_();

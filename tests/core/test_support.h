@@ -15,7 +15,7 @@ namespace gomoku::testing {
 
 // Hands out a fixed list of draws and fails the test loudly when asked for more.
 class ScriptedRandom final : public RandomSource {
-public:
+  public:
     ScriptedRandom(std::initializer_list<int> draws) : draws_(draws) {}
     explicit ScriptedRandom(std::vector<int> draws) : draws_(std::move(draws)) {}
 
@@ -27,14 +27,14 @@ public:
     }
     std::size_t Consumed() const { return next_; }
 
-private:
+  private:
     std::vector<int> draws_;
     std::size_t next_ = 0;
 };
 
 // Logs every call of game control on its view together with the state at that moment.
 class RecordingView final : public GameView {
-public:
+  public:
     struct Event {
         std::string what;  // "redraw", "announce", "start", "stop"
         std::string text;  // the announced text
@@ -68,7 +68,7 @@ public:
     std::vector<Event> events;
     bool timerRunning = false;
 
-private:
+  private:
     void Log(std::string what, std::string text) {
         events.push_back({std::move(what), std::move(text), watched_ ? *watched_ : GameState{}});
     }
