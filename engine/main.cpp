@@ -1,0 +1,63 @@
+// pbrain-kestrova: the computer player behind the Gomocup engine protocol, on standard input
+// and output.
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/line_reader.h"
+#include "engine/protocol_session.h"
+#include "game/random_source.h"
+
+namespace {
+
+// Every reply is flushed at once: the manager waits for it before it writes again.
+bool Send(const std::vector<std::string>& replies) {
+    for (const std::string& line : replies) {
+        if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
+            std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    gomoku::SeededRandom random = gomoku::SeededRandom::FromClock();
+    gomoku::engine::ProtocolSession session(random);
+    gomoku::engine::LineReader reader;
+
+    auto handle = [&session](const gomoku::engine::InputLine& line) {
+        return Send(line.Overlong ? session.HandleOverlongLine() : session.HandleLine(line.Text));
+    };
+
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            if (const auto last = reader.Finish()) {
+                if (!handle(*last)) {
+                    return 1;
+                }
+            }
+            return Send(session.HandleEndOfInput()) ? 0 : 1;
+        }
+        reader.Append({buffer.data(), static_cast<std::size_t>(got)});
+        while (const auto line = reader.NextLine()) {
+            if (!handle(*line)) {
+                return 1;
+            }
+            if (session.Finished()) {
+                return 0;
+            }
+        }
+    }
+}

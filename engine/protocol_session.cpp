@@ -1,0 +1,413 @@
+#include "engine/protocol_session.h"
+
+#include <charconv>
+#include <cstddef>
+#include <string>
+#include <system_error>
+
+#include "ai/computer_move.h"
+#include "engine/engine_info.h"
+#include "game/five_in_row.h"
+
+namespace gomoku::engine {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+constexpr std::size_t kQuoteLimit = 40;
+
+std::string_view Trim(std::string_view s) {
+    const std::size_t first = s.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+// Input echoed in a reply: short, and printable so that it cannot break the reply's line.
+std::string Quote(std::string_view s) {
+    std::string out = "'";
+    for (std::size_t i = 0; i < s.size() && i < kQuoteLimit; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        out.push_back(c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?');
+    }
+    if (s.size() > kQuoteLimit) {
+        out += "...";
+    }
+    return out + "'";
+}
+
+std::string Error(std::string_view word, std::string_view message) {
+    return "ERROR " + std::string(word) + ": " + std::string(message);
+}
+
+std::string CellText(std::int64_t x, std::int64_t y) {
+    return std::to_string(x) + "," + std::to_string(y);
+}
+
+// A whole decimal number, signed; anything else leaves a reason in error.
+std::optional<std::int64_t> ParseInteger(std::string_view text, std::string& error) {
+    text = Trim(text);
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        error = "number " + Quote(text) + " is too large";
+        return std::nullopt;
+    }
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        error = text.empty() ? "a number is missing" : "malformed number " + Quote(text);
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Exactly count numbers separated by commas, e.g. "10,7".
+std::optional<std::vector<std::int64_t>> ParseNumbers(std::string_view text, std::size_t count,
+                                                      std::string_view shape, std::string& error) {
+    std::vector<std::int64_t> numbers;
+    std::string_view rest = text;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t comma = rest.find(',');
+        const bool last = i + 1 == count;
+        if (last != (comma == std::string_view::npos)) {
+            error = "expected " + std::string(shape) + ", got " + Quote(Trim(text));
+            return std::nullopt;
+        }
+        const std::optional<std::int64_t> n = ParseInteger(rest.substr(0, comma), error);
+        if (!n) {
+            error += " in " + Quote(Trim(text));
+            return std::nullopt;
+        }
+        numbers.push_back(*n);
+        rest = last ? std::string_view{} : rest.substr(comma + 1);
+    }
+    return numbers;
+}
+
+std::optional<Point> ToCell(std::int64_t x, std::int64_t y, std::string& error) {
+    if (x < 0 || x >= BoardSize || y < 0 || y >= BoardSize) {
+        error = "coordinates " + CellText(x, y) + " are outside 0..19";
+        return std::nullopt;
+    }
+    return Point{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+}
+
+std::optional<Point> ParseCell(std::string_view text, std::string& error) {
+    const auto numbers = ParseNumbers(text, 2, "X,Y", error);
+    if (!numbers) {
+        return std::nullopt;
+    }
+    return ToCell((*numbers)[0], (*numbers)[1], error);
+}
+
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsEmptyBoard(const Board& board) {
+    return board.CountStones(Empty) == BoardSize * BoardSize;
+}
+
+}  // namespace
+
+ProtocolSession::Replies ProtocolSession::HandleLine(std::string_view raw) {
+    Replies out;
+    const std::string_view line = Trim(raw);
+    if (finished_ || line.empty()) {
+        return out;
+    }
+    const std::size_t space = line.find_first_of(kBlanks);
+    const std::string_view word = line.substr(0, space);
+    const std::string_view args =
+        space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
+
+    if (boardBlock_) {
+        // Board lines are numbers; a word closes the block, and any word but DONE means the
+        // manager has moved on without finishing it.
+        if (!IsLetter(line.front())) {
+            AddBoardLine(line);
+            return out;
+        }
+        if (word == "DONE") {
+            CloseBoardBlock(args, out);
+            return out;
+        }
+        boardBlock_.reset();
+        out.push_back(Error(
+            "BOARD", "block ended by " + Quote(word) + " before DONE; the position is unchanged"));
+    }
+    Dispatch(word, args, out);
+    return out;
+}
+
+ProtocolSession::Replies ProtocolSession::HandleOverlongLine() {
+    if (finished_) {
+        return {};
+    }
+    const std::string message = "line too long; ignored";
+    if (boardBlock_) {
+        if (!boardBlock_->error) {
+            boardBlock_->error = message;
+        }
+        return {};
+    }
+    return {"ERROR " + message};
+}
+
+ProtocolSession::Replies ProtocolSession::HandleEndOfInput() {
+    Replies out;
+    if (finished_) {
+        return out;
+    }
+    finished_ = true;
+    if (boardBlock_) {
+        boardBlock_.reset();
+        out.push_back(Error("BOARD", "input ended before DONE; the position is unchanged"));
+    }
+    return out;
+}
+
+void ProtocolSession::Dispatch(std::string_view word, std::string_view args, Replies& out) {
+    if (word == "END") {
+        finished_ = true;
+    } else if (word == "ABOUT") {
+        if (!args.empty()) {
+            out.push_back(Error(word, "takes no arguments"));
+            return;
+        }
+        out.push_back("name=\"" + std::string(EngineName) + "\", version=\"" +
+                      std::string(EngineVersion) + "\", author=\"" + std::string(EngineAuthor) +
+                      "\", country=\"" + std::string(EngineCountry) + "\"");
+    } else if (word == "INFO") {
+        SetInfo(args, out);
+    } else if (word == "START") {
+        Start(args, out);
+    } else if (word == "RECTSTART") {
+        RectStart(args, out);
+    } else if (word == "BOARD") {
+        OpenBoardBlock(args);
+    } else if (word == "BEGIN" || word == "RESTART") {
+        if (!RequireStarted(word, out)) {
+            return;
+        }
+        if (!args.empty()) {
+            out.push_back(Error(word, "takes no arguments"));
+        } else if (word == "RESTART") {
+            state_.Board.Clear();
+            out.push_back("OK");
+        } else {
+            Begin(out);
+        }
+    } else if (word == "TURN") {
+        Turn(args, out);
+    } else if (word == "TAKEBACK") {
+        TakeBack(args, out);
+    } else if (word == "DONE") {
+        out.push_back(Error(word, "no BOARD block is open"));
+    } else {
+        out.push_back("UNKNOWN command " + Quote(word));
+    }
+}
+
+bool ProtocolSession::RequireStarted(std::string_view word, Replies& out) const {
+    if (!started_) {
+        out.push_back(Error(word, "no game started; send START 20 first"));
+    }
+    return started_;
+}
+
+void ProtocolSession::Start(std::string_view args, Replies& out) {
+    std::string error;
+    const std::optional<std::int64_t> size = ParseInteger(args, error);
+    if (!size) {
+        out.push_back(Error("START", error + "; expected START 20"));
+        return;
+    }
+    if (*size != BoardSize) {
+        out.push_back(Error(
+            "START", "unsupported board size " + std::to_string(*size) + "; only 20 is supported"));
+        return;
+    }
+    state_.Board.Clear();
+    started_ = true;
+    out.push_back("OK");
+}
+
+void ProtocolSession::RectStart(std::string_view args, Replies& out) {
+    std::string error;
+    const auto size = ParseNumbers(args, 2, "RECTSTART 20,20", error);
+    if (!size) {
+        out.push_back(Error("RECTSTART", error));
+        return;
+    }
+    if ((*size)[0] != BoardSize || (*size)[1] != BoardSize) {
+        out.push_back(Error("RECTSTART", "unsupported board size " +
+                                             CellText((*size)[0], (*size)[1]) +
+                                             "; only 20,20 is supported"));
+        return;
+    }
+    state_.Board.Clear();
+    started_ = true;
+    out.push_back("OK");
+}
+
+void ProtocolSession::Begin(Replies& out) {
+    if (!IsEmptyBoard(state_.Board)) {
+        out.push_back(Error("BEGIN", "the engine opens only on an empty board"));
+        return;
+    }
+    Move(out);
+}
+
+void ProtocolSession::Turn(std::string_view args, Replies& out) {
+    if (!RequireStarted("TURN", out)) {
+        return;
+    }
+    std::string error;
+    const std::optional<Point> cell = ParseCell(args, error);
+    if (!cell) {
+        out.push_back(Error("TURN", error));
+        return;
+    }
+    std::uint8_t& value = state_.Board[cell->X][cell->Y];
+    if (value != Empty) {
+        out.push_back(Error("TURN", "cell " + CellText(cell->X, cell->Y) + " is already taken"));
+        return;
+    }
+    value = UserStone;
+    Move(out);
+}
+
+void ProtocolSession::TakeBack(std::string_view args, Replies& out) {
+    if (!RequireStarted("TAKEBACK", out)) {
+        return;
+    }
+    std::string error;
+    const std::optional<Point> cell = ParseCell(args, error);
+    if (!cell) {
+        out.push_back(Error("TAKEBACK", error));
+        return;
+    }
+    std::uint8_t& value = state_.Board[cell->X][cell->Y];
+    if (value == Empty) {
+        out.push_back(Error("TAKEBACK", "cell " + CellText(cell->X, cell->Y) + " is empty"));
+        return;
+    }
+    value = Empty;
+    out.push_back("OK");
+}
+
+void ProtocolSession::OpenBoardBlock(std::string_view args) {
+    // The block is read to its DONE even when it cannot be used, so that its lines are not
+    // taken for commands; the one ERROR comes at DONE.
+    boardBlock_.emplace();
+    if (!started_) {
+        boardBlock_->error = "no game started; send START 20 first";
+    } else if (!args.empty()) {
+        boardBlock_->error = "BOARD takes no arguments";
+    }
+}
+
+void ProtocolSession::AddBoardLine(std::string_view line) {
+    BoardBlock& block = *boardBlock_;
+    ++block.lines;
+    if (block.error) {
+        return;
+    }
+    std::string error;
+    const auto numbers = ParseNumbers(line, 3, "X,Y,F", error);
+    std::optional<Point> cell;
+    if (numbers) {
+        cell = ToCell((*numbers)[0], (*numbers)[1], error);
+    }
+    if (cell) {
+        const std::int64_t owner = (*numbers)[2];
+        std::uint8_t& value = block.board[cell->X][cell->Y];
+        if (owner < 1 || owner > 3) {
+            error = "stone owner " + std::to_string(owner) + " is not 1, 2 or 3";
+        } else if (value != Empty) {
+            error = "cell " + CellText(cell->X, cell->Y) + " is given twice";
+        } else {
+            // 1 is ours; 2 the opponent's, and so is 3, the stones of a finished line in
+            // continuous play.
+            value = owner == 1 ? ComputerStone : UserStone;
+            return;
+        }
+    }
+    block.error = "line " + std::to_string(block.lines) + ": " + error;
+}
+
+void ProtocolSession::CloseBoardBlock(std::string_view args, Replies& out) {
+    BoardBlock block = std::move(*boardBlock_);
+    boardBlock_.reset();
+    if (!block.error && !args.empty()) {
+        block.error = "DONE takes no arguments";
+    }
+    if (block.error) {
+        out.push_back(Error("BOARD", *block.error + "; the position is unchanged"));
+        return;
+    }
+    state_.Board = block.board;
+    Move(out);
+}
+
+void ProtocolSession::SetInfo(std::string_view args, Replies& out) {
+    const std::size_t space = args.find_first_of(kBlanks);
+    const std::string_view key = args.substr(0, space);
+    const std::string_view value =
+        space == std::string_view::npos ? std::string_view{} : Trim(args.substr(space));
+    if (key.empty()) {
+        out.push_back(Error("INFO", "expected INFO key value"));
+        return;
+    }
+    std::optional<std::int64_t>* slot = nullptr;
+    if (key == "timeout_turn") {
+        slot = &info_.TimeoutTurn;
+    } else if (key == "timeout_match") {
+        slot = &info_.TimeoutMatch;
+    } else if (key == "time_left") {
+        slot = &info_.TimeLeft;
+    } else if (key == "rule") {
+        slot = &info_.Rule;
+    } else {
+        return;  // other keys are welcome and not needed
+    }
+    std::string error;
+    const std::optional<std::int64_t> number = ParseInteger(value, error);
+    if (!number) {
+        out.push_back(Error("INFO", std::string(key) + ": " + error));
+        return;
+    }
+    *slot = number;
+    if (slot == &info_.Rule && *number != 0 && !ruleMessageSent_) {
+        ruleMessageSent_ = true;
+        out.push_back("MESSAGE " + std::string(EngineName) + " plays free-style only: five or " +
+                      "more in a row wins; rule " + std::to_string(*number) +
+                      " is played as free-style");
+    }
+}
+
+void ProtocolSession::Move(Replies& out) {
+    if (const std::optional<FoundFive> five = FindFive(state_.Board)) {
+        out.push_back(Error("no move",
+                            std::string("the game is over: ") +
+                                (five->Value == ComputerStone ? "the engine's" : "the opponent's") +
+                                " five in a row stands from " + CellText(five->X, five->Y)));
+        return;
+    }
+    const Board before = state_.Board;
+    if (!ComputerMove(state_, random_)) {
+        out.push_back(Error("no move", "the board is full"));
+        return;
+    }
+    for (int x = 0; x < BoardSize; ++x) {
+        for (int y = 0; y < BoardSize; ++y) {
+            if (before[x][y] != state_.Board[x][y]) {
+                out.push_back(CellText(x, y));
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace gomoku::engine
