@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <array>
+
+#include "game/board.h"
+
+namespace gomoku::ui {
+
+// Paints a board as the 550 x 550 picture of the window's client area. Geometry is in logical
+// pixels; the picture is made at the screen's device pixel ratio so that it stays sharp.
+class BoardPicture {
+  public:
+    static constexpr int Size = 550;
+    static constexpr int Origin = 25;  // the first grid line
+    static constexpr int Cell = 25;
+    static constexpr int GridLines = 21;
+    static constexpr int LineWidth = 2;
+    static constexpr int StoneDiameter = 23;
+    static inline const QColor BoardColour{200, 200, 0};
+    static inline const QColor BlackColour{0, 0, 0};
+    static inline const QColor WhiteColour{255, 255, 255};
+
+    // A fresh picture of the board; the one before it is not touched.
+    QImage Render(const Board& board, qreal devicePixelRatio);
+
+  private:
+    void Prepare(qreal devicePixelRatio);
+
+    // The empty grid and the two stones, made once per device pixel ratio and copied into
+    // every picture: a picture is then one copy and a blit per stone.
+    qreal ratio_ = 0;
+    QImage grid_;
+    std::array<QImage, 2> stones_;
+};
+
+}  // namespace gomoku::ui

@@ -1,0 +1,39 @@
+#include "ui/gomoku_application.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "ui/ui_texts.h"
+
+namespace gomoku::ui {
+
+GomokuApplication::GomokuApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("kestrova-gomoku"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/kestrova.xpm")));
+    QFont uiFont = font();
+    uiFont.setFamilies({Text(UiFontFamily)});
+    setFont(uiFont);
+}
+
+bool GomokuApplication::notify(QObject* receiver, QEvent* event) {
+    // The last resort: handlers catch their own errors, since an exception must not unwind
+    // through Qt's frames.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+        return false;
+    }
+}
+
+void GomokuApplication::ShowException(const std::exception& error) {
+    QString message = QString::fromUtf8(error.what());
+    if (!message.endsWith(u'.')) {
+        message += u'.';
+    }
+    QMessageBox::critical(activeWindow(), applicationDisplayName(), message);
+}
+
+}  // namespace gomoku::ui

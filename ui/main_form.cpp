@@ -1,0 +1,165 @@
+#include "ui/main_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPalette>
+#include <QTimer>
+#include <QUrl>
+#include <exception>
+#include <utility>
+
+#include "ui/board_widget.h"
+#include "ui/build_settings.h"
+#include "ui/gomoku_application.h"
+#include "ui/skin_data.h"
+#include "ui/ui_texts.h"
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+constexpr int kBlinkIntervalMs = 300;
+constexpr QPoint kOpenAt{329, 130};
+
+QAction* AddCommand(QWidget* menu, std::string_view caption, const char* name) {
+    auto* action = new QAction(gomoku::ui::Text(caption), menu);
+    action->setObjectName(QString::fromLatin1(name));
+    menu->addAction(action);
+    return action;
+}
+
+}  // namespace
+
+std::unique_ptr<gomoku::RandomSource> TMainForm::ClockRandom() {
+    return std::make_unique<gomoku::SeededRandom>(gomoku::SeededRandom::FromClock());
+}
+
+TMainForm::TMainForm(RandomFactory makeRandom) : makeRandom_(std::move(makeRandom)) {
+    MainForm = this;
+    using gomoku::ui::Text;
+
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(Text(gomoku::ui::AppTitle));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::black);
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    MainMenu = menuBar();
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    // The menu bar keeps its own look (the skin's), not the window's black.
+    MainMenu->setPalette(QApplication::palette(MainMenu));
+    N1 = MainMenu->addMenu(Text(gomoku::ui::InitMenuText));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = AddCommand(MainMenu, gomoku::ui::HomePageText, "N2");
+    ShanShuoTimer = new QTimer(this);
+    ShanShuoTimer->setObjectName(QStringLiteral("ShanShuoTimer"));
+    ShanShuoTimer->setInterval(kBlinkIntervalMs);
+    N3 = AddCommand(N1, gomoku::ui::UserFirstText, "N3");
+    N4 = AddCommand(N1, gomoku::ui::ComputerFirstText, "N4");
+    N5 = AddCommand(N1, gomoku::ui::AutoPlayText, "N5");
+    SkinData1 = new gomoku::ui::SkinData(this);
+    SkinData1->SetActive(true);
+
+    board_ = new gomoku::ui::BoardWidget(*this);
+    setCentralWidget(board_);
+    // The client area is the board: no resizing, and the window keeps to its contents.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(kOpenAt);
+
+    connect(N2, &QAction::triggered, this, &TMainForm::N2Click);
+    connect(ShanShuoTimer, &QTimer::timeout, this, &TMainForm::ShanShuoTimerTimer);
+    connect(N3, &QAction::triggered, this, &TMainForm::N3Click);
+    connect(N4, &QAction::triggered, this, &TMainForm::N4Click);
+    connect(N5, &QAction::triggered, this, &TMainForm::N5Click);
+
+    FormCreate();
+}
+
+TMainForm::~TMainForm() {
+    SkinData1->SetActive(false);
+    if (MainForm == this) {
+        MainForm = nullptr;
+    }
+}
+
+template <typename Body>
+void TMainForm::Guarded(Body&& body) {
+    try {
+        std::forward<Body>(body)();
+    } catch (const std::exception& error) {
+        gomoku::ui::GomokuApplication::ShowException(error);
+    }
+}
+
+void TMainForm::FormCreate() {
+    Guarded([this] {
+        random_ = makeRandom_();
+        game_ = std::make_unique<gomoku::Game>(*this, *random_);
+        game_->NewGame();
+    });
+}
+
+void TMainForm::FormMouseDown(Qt::MouseButton /*Button*/, Qt::KeyboardModifiers /*Shift*/, int X,
+                              int Y) {
+    Guarded([&] { game_->UserMove(X, Y); });
+}
+
+void TMainForm::FormPaint() {
+    Guarded([this] {
+        QPainter painter(board_);
+        painter.drawImage(QPointF(0, 0),
+                          picture_.Render(State().Board, board_->devicePixelRatioF()));
+    });
+}
+
+void TMainForm::DrawBoard() {
+    // repaint(), not update(): the picture must be on the screen before the caller goes on.
+    board_->repaint();
+}
+
+void TMainForm::ShanShuoTimerTimer() {
+    Guarded([this] { game_->BlinkTick(); });
+}
+
+void TMainForm::N2Click() {
+    // The outcome is not looked at: a missing browser is the desktop's to report.
+    Guarded([] {
+        QDesktopServices::openUrl(QUrl(gomoku::ui::Text(gomoku::ui::HomePage), QUrl::StrictMode));
+    });
+}
+
+void TMainForm::N3Click() {
+    Guarded([this] { game_->UserFirst(); });
+}
+
+void TMainForm::N4Click() {
+    Guarded([this] { game_->ComputerFirst(); });
+}
+
+void TMainForm::N5Click() {
+    Guarded([this] { game_->AutoPlay(); });
+}
+
+void TMainForm::Announce(std::string_view text) {
+    QMessageBox box(QMessageBox::Information, windowTitle(), gomoku::ui::Text(text),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TMainForm::StartBlinkTimer() {
+    ShanShuoTimer->start();
+}
+
+void TMainForm::StopBlinkTimer() {
+    ShanShuoTimer->stop();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "game/game.h"
+#include "game/game_state.h"
+#include "game/game_view.h"
+#include "game/random_source.h"
+#include "ui/board_picture.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QTimer;
+
+namespace gomoku::ui {
+class BoardWidget;
+class SkinData;
+}  // namespace gomoku::ui
+
+// The main window: the board, its menu and the blink timer. It owns the one game and shows it.
+class TMainForm final : public QMainWindow, public gomoku::GameView {
+    Q_OBJECT
+
+  public:
+    // Makes the game's one random generator when the window is created.
+    using RandomFactory = std::function<std::unique_ptr<gomoku::RandomSource>()>;
+    static std::unique_ptr<gomoku::RandomSource> ClockRandom();
+
+    explicit TMainForm(RandomFactory makeRandom = ClockRandom);
+    ~TMainForm() override;
+
+    // The window's components; the window owns them.
+    QMenuBar* MainMenu = nullptr;
+    QMenu* N1 = nullptr;
+    QAction* N2 = nullptr;
+    QTimer* ShanShuoTimer = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* N5 = nullptr;
+    gomoku::ui::SkinData* SkinData1 = nullptr;
+
+    // Event handlers. Each one reports its own errors through the application's error report.
+    void N2Click();
+    void FormCreate();
+    void FormMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void FormPaint();
+    void ShanShuoTimerTimer();
+    void N3Click();
+    void N4Click();
+    void N5Click();
+
+    // Paints the whole board; it is on the screen when this returns.
+    void DrawBoard();
+
+    gomoku::GameState& State() { return game_->State(); }
+    const gomoku::GameState& State() const { return game_->State(); }
+    gomoku::ui::BoardWidget* BoardArea() const { return board_; }
+
+    // GameView
+    void Redraw() override { DrawBoard(); }
+    void Announce(std::string_view text) override;
+    void StartBlinkTimer() override;
+    void StopBlinkTimer() override;
+
+  private:
+    template <typename Body>
+    void Guarded(Body&& body);
+
+    RandomFactory makeRandom_;
+    std::unique_ptr<gomoku::RandomSource> random_;
+    std::unique_ptr<gomoku::Game> game_;
+    gomoku::ui::BoardWidget* board_ = nullptr;
+    gomoku::ui::BoardPicture picture_;
+};
+
+// The one main window, set before its creation handler runs.
+extern TMainForm* MainForm;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+namespace gomoku::ui {
+
+// The window's own texts, shown exactly as they stand (UTF-8).
+constexpr std::string_view AppTitle = "Kestrova高智能单机版五子棋";
+constexpr std::string_view InitMenuText = "初始化";
+constexpr std::string_view HomePageText = "Kestrova软件主站";
+constexpr std::string_view UserFirstText = "用户先";
+constexpr std::string_view ComputerFirstText = "计算机先";
+constexpr std::string_view AutoPlayText = "自动下棋";
+
+// The family with Simplified Chinese glyph forms; left to itself, fontconfig may pick the
+// Japanese face of the same collection under a non-Chinese locale.
+constexpr std::string_view UiFontFamily = "Noto Sans CJK SC";
+
+inline QString Text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace gomoku::ui
