@@ -309,7 +309,7 @@ void ProtocolSession::OpenBoardBlock(std::string_view args) {
 }
 
 void ProtocolSession::AddBoardLine(std::string_view line) {
-    BoardBlock& block = *boardBlock_;
+    PendingBoard& block = *boardBlock_;
     ++block.lines;
     if (block.error) {
         return;
@@ -338,7 +338,7 @@ void ProtocolSession::AddBoardLine(std::string_view line) {
 }
 
 void ProtocolSession::CloseBoardBlock(std::string_view args, Replies& out) {
-    BoardBlock block = std::move(*boardBlock_);
+    PendingBoard block = std::move(*boardBlock_);
     boardBlock_.reset();
     if (!block.error && !args.empty()) {
         block.error = "DONE takes no arguments";

@@ -21,6 +21,13 @@ struct MatchInfo {
     std::optional<std::int64_t> Rule;
 };
 
+// A BOARD block being read: the position it will set at DONE.
+struct PendingBoard {
+    Board board;
+    std::optional<std::string> error;  // the first reason to reject the block
+    int lines = 0;
+};
+
 // One engine's side of the Gomocup protocol: each input line in, the reply lines out. Own
 // stones are 2 and the opponent's 1, as ComputerMove sees them. A rejected command leaves the
 // position exactly as it was.
@@ -45,12 +52,6 @@ class ProtocolSession {
     const MatchInfo& Info() const { return info_; }
 
   private:
-    struct BoardBlock {
-        Board board;
-        std::optional<std::string> error;  // the first reason to reject the block
-        int lines = 0;
-    };
-
     void Dispatch(std::string_view word, std::string_view args, Replies& out);
     bool RequireStarted(std::string_view word, Replies& out) const;
     void Start(std::string_view args, Replies& out);
@@ -67,7 +68,7 @@ class ProtocolSession {
     RandomSource& random_;
     GameState state_;
     MatchInfo info_;
-    std::optional<BoardBlock> boardBlock_;
+    std::optional<PendingBoard> boardBlock_;
     bool started_ = false;
     bool finished_ = false;
     bool ruleMessageSent_ = false;
