@@ -1,0 +1,186 @@
+// Plays many automatic games headless, one seed each, and checks how every game ended.
+//
+//   gomoku_soak [games] [first-seed] [jobs]
+//
+// games defaults to GOMOKU_SOAK_GAMES from the environment, else 2000; jobs to every core.
+// The counts printed depend only on the games and the first seed, not on the jobs.
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "game/board.h"
+#include "game/five_in_row.h"
+#include "game/game.h"
+#include "game/game_view.h"
+#include "game/random_source.h"
+
+namespace gomoku::soak {
+namespace {
+
+// Two redraws per cycle of white and black, and one for the new game: a game that redraws more
+// often than 400 stones allow has stopped placing stones.
+constexpr int kRedrawLimit = 1 + BoardSize * BoardSize + 2;
+
+class CountingView final : public GameView {
+  public:
+    void Redraw() override {
+        if (++redraws > kRedrawLimit) {
+            throw std::runtime_error("the game ran past 400 stones");
+        }
+    }
+    void Announce(std::string_view) override { ++announcements; }
+    void StartBlinkTimer() override { timerRunning = true; }
+    void StopBlinkTimer() override { timerRunning = false; }
+
+    int redraws = 0;
+    int announcements = 0;
+    bool timerRunning = false;
+};
+
+struct Tally {
+    std::uint64_t blackWins = 0;
+    std::uint64_t whiteWins = 0;
+    std::uint64_t draws = 0;
+    int longest = 0;
+    std::uint64_t longestSeed = 0;
+
+    void Add(const Tally& o) {
+        blackWins += o.blackWins;
+        whiteWins += o.whiteWins;
+        draws += o.draws;
+        if (o.longest > longest || (o.longest == longest && o.longestSeed < longestSeed)) {
+            longest = o.longest;
+            longestSeed = o.longestSeed;
+        }
+    }
+};
+
+// Plays the game of one seed into tally; returns what went wrong, or nothing.
+std::optional<std::string> PlayOne(std::uint64_t seed, Tally& tally) {
+    CountingView view;
+    SeededRandom random(seed);
+    Game game(view, random);
+    try {
+        game.AutoPlay();
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+    const GameState& s = game.State();
+    const int black = s.Board.CountStones(UserStone);
+    const int white = s.Board.CountStones(ComputerStone);
+    const int stones = black + white;
+    if (s.GameOver != 1) {
+        return "the game did not end";
+    }
+    if (view.announcements != 0) {
+        return "an automatic game showed a message";
+    }
+    if (s.BlinkHidden != 0) {
+        return "the game ended with its five hidden";
+    }
+    const std::optional<FoundFive> five = FindFive(s.Board);
+    if (five) {
+        if (five->Value != s.Winner || s.WinX != five->X || s.WinY != five->Y ||
+            s.WinDir != five->Dir) {
+            return "the record does not name the five on the board";
+        }
+        if (!view.timerRunning) {
+            return "a won game does not blink";
+        }
+        if (s.Winner == ComputerStone && black != white) {
+            return "white won with a stone count other than black's";
+        }
+        if (s.Winner == UserStone && black != white + 1) {
+            return "black won without exactly one stone more than white";
+        }
+        (s.Winner == UserStone ? tally.blackWins : tally.whiteWins) += 1;
+    } else {
+        if (!s.Board.IsFull()) {
+            return "the game ended without a five on a board with empty cells";
+        }
+        if (view.timerRunning) {
+            return "a drawn game blinks";
+        }
+        tally.draws += 1;
+    }
+    if (stones > tally.longest) {
+        tally.longest = stones;
+        tally.longestSeed = seed;
+    }
+    return std::nullopt;
+}
+
+std::uint64_t Number(const char* text, const char* what) {
+    std::uint64_t value = 0;
+    const std::string_view s(text);
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (error != std::errc() || end != s.data() + s.size()) {
+        std::fprintf(stderr, "gomoku_soak: %s must be a whole number, not '%s'\n", what, text);
+        std::exit(2);
+    }
+    return value;
+}
+
+}  // namespace
+}  // namespace gomoku::soak
+
+int main(int argc, char** argv) {
+    using namespace gomoku::soak;
+    const char* fromEnv = std::getenv("GOMOKU_SOAK_GAMES");
+    const std::uint64_t games = argc > 1  ? Number(argv[1], "games")
+                                : fromEnv ? Number(fromEnv, "GOMOKU_SOAK_GAMES")
+                                          : 2000;
+    const std::uint64_t firstSeed = argc > 2 ? Number(argv[2], "first-seed") : 1;
+    const unsigned jobs = static_cast<unsigned>(
+        argc > 3 ? Number(argv[3], "jobs") : std::max(1u, std::thread::hardware_concurrency()));
+
+    std::atomic<std::uint64_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex mutex;
+    Tally total;
+    auto worker = [&] {
+        Tally mine;
+        for (std::uint64_t i = next++; i < games && !failed; i = next++) {
+            const std::uint64_t seed = firstSeed + i;
+            if (const std::optional<std::string> fault = PlayOne(seed, mine)) {
+                const std::lock_guard lock(mutex);
+                std::fprintf(stderr, "gomoku_soak: game with seed %llu: %s\n",
+                             static_cast<unsigned long long>(seed), fault->c_str());
+                failed = true;
+            }
+        }
+        const std::lock_guard lock(mutex);
+        total.Add(mine);
+    };
+    std::vector<std::thread> threads;
+    for (unsigned j = 0; j < std::max(1u, jobs); ++j) {
+        threads.emplace_back(worker);
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    if (failed) {
+        return 1;
+    }
+    std::printf("games %llu (seeds %llu..%llu)\n", static_cast<unsigned long long>(games),
+                static_cast<unsigned long long>(firstSeed),
+                static_cast<unsigned long long>(firstSeed + games - 1));
+    std::printf("black wins %llu\nwhite wins %llu\ndraws %llu\n",
+                static_cast<unsigned long long>(total.blackWins),
+                static_cast<unsigned long long>(total.whiteWins),
+                static_cast<unsigned long long>(total.draws));
+    std::printf("longest game %d stones (seed %llu)\n", total.longest,
+                static_cast<unsigned long long>(total.longestSeed));
+    return total.blackWins + total.whiteWins + total.draws == games ? 0 : 1;
+}
