@@ -4,9 +4,11 @@
 
 namespace gomoku {
 
+// Slots past size_ are free already, as Append is the only writer: clearing the used ones
+// frees every slot without touching the whole 12 KB each time.
 void RunList::Clear() {
-    for (RunEntry& slot : slots_) {
-        slot.Dir = NoDir;
+    for (std::size_t i = 0; i < size_; ++i) {
+        slots_[i].Dir = NoDir;
     }
     size_ = 0;
 }

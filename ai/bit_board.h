@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "game/board.h"
+
+namespace gomoku {
+
+// The board as one mask per column and cell value: bit Y of Column(v, X) is set when cell
+// (X, Y) holds v (0, 1 or 2). Four columns of nothing on either side let a pattern look four
+// cells past an edge without a bounds test: off the board no cell is empty and none holds a
+// stone.
+class BitBoard {
+  public:
+    static constexpr int Pad = 4;
+    static constexpr std::uint32_t AllRows = (1u << BoardSize) - 1;
+
+    explicit BitBoard(const Board& board);
+
+    // False when some cell holds a value other than 0, 1 and 2.
+    bool Plain() const { return plain_; }
+
+    std::uint32_t Column(std::uint8_t value, int x) const { return masks_[value][x + Pad]; }
+
+    bool Holds(std::uint8_t value, int x, int y) const {
+        return OnBoard(x, y) && ((masks_[value][x + Pad] >> y) & 1u) != 0;
+    }
+
+    // For each cell (x, Y) of column x, whether the cell K steps along S holds value, at bit Y.
+    // Bits of rows past 19 may be set; a pattern that includes its own cell masks them off.
+    template <Step S, int K>
+    std::uint32_t Along(std::uint8_t value, int x) const {
+        static_assert(K * S.dX >= -Pad && K * S.dX <= Pad);
+        const std::uint32_t m = masks_[value][x + K * S.dX + Pad];
+        if constexpr (K * S.dY >= 0) {
+            return m >> (K * S.dY);
+        } else {
+            return m << (-K * S.dY);
+        }
+    }
+
+  private:
+    std::array<std::array<std::uint32_t, BoardSize + 2 * Pad>, 3> masks_{};
+    bool plain_ = true;
+};
+
+inline constexpr Step StepRight = DirectionStep(DirRight);
+inline constexpr Step StepDownRight = DirectionStep(DirDownRight);
+inline constexpr Step StepDown = DirectionStep(DirDown);
+inline constexpr Step StepDownLeft = DirectionStep(DirDownLeft);
+
+}  // namespace gomoku

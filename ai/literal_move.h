@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ai/run_catalogue.h"
+#include "game/game_state.h"
+#include "game/random_source.h"
+
+namespace gomoku {
+
+// The computer player as first written: one full-board CheckFive per trial stone. ComputerMove
+// falls back on it for boards that already hold a five, where a trial stone's five need not
+// pass through the trial stone.
+bool LiteralComputerMove(GameState& state, RandomSource& random, RunCatalogue& lists);
+
+}  // namespace gomoku

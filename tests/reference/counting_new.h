@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstddef>
+
+namespace gomoku::reference {
+
+// The program's global operator new counts, while counting is on, the allocations it makes.
+void StartCountingAllocations();
+std::size_t StopCountingAllocations();
+
+}  // namespace gomoku::reference

@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ai/computer_move.h"
+#include "game/five_in_row.h"
+#include "game/game.h"
+#include "positions.h"
+#include "reference_move.h"
+
+// The fast computer player against the reference: the same cell, the same draws, the same
+// board and record, the same run lists, on every board of the corpus and every move of whole
+// automatic games. GOMOKU_DIFF_POSITIONS and GOMOKU_DIFF_GAMES set the sizes (the benchmark
+// command runs the full ones).
+
+namespace gomoku::reference {
+namespace {
+
+std::size_t FromEnvironment(const char* name, std::size_t fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0') {
+        return fallback;
+    }
+    return static_cast<std::size_t>(std::strtoull(text, nullptr, 10));
+}
+
+// Hands out the draws of a generator it does not own, and counts them.
+class CountingRandom final : public RandomSource {
+  public:
+    explicit CountingRandom(SeededRandom& inner) : inner_(inner) {}
+    int Draw() override {
+        ++count;
+        return inner_.Draw();
+    }
+    std::size_t count = 0;
+
+  private:
+    SeededRandom& inner_;
+};
+
+std::string Record(const GameState& s) {
+    std::ostringstream out;
+    out << "Winner " << int{s.Winner} << " WinX " << s.WinX << " WinY " << s.WinY << " WinDir "
+        << int{s.WinDir} << " GameOver " << int{s.GameOver} << " BlinkHidden "
+        << int{s.BlinkHidden};
+    return out.str();
+}
+
+std::string Runs(const RunList& list) {
+    std::ostringstream out;
+    out << list.size() << ":";
+    for (const RunEntry& e : list) {
+        out << " (" << e.X << "," << e.Y << "," << int{e.Dir} << ")";
+    }
+    return out.str();
+}
+
+// The first slot that differs in its direction code, used or free; -1 when none does.
+int FirstSlotDifference(const RunList& a, const RunList& b) {
+    for (std::size_t i = 0; i < RunList::Capacity; ++i) {
+        if (a.Slots()[i].Dir != b.Slots()[i].Dir) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+std::string ListsDifference(const RunCatalogue& fast, const RunCatalogue& ref) {
+    const std::pair<const char*, std::pair<const RunList*, const RunList*>> lists[] = {
+        {"PairRuns", {&fast.PairRuns, &ref.PairRuns}},
+        {"TripleRuns", {&fast.TripleRuns, &ref.TripleRuns}},
+        {"UserTripleRuns", {&fast.UserTripleRuns, &ref.UserTripleRuns}},
+    };
+    for (const auto& [name, pair] : lists) {
+        if (!(*pair.first == *pair.second) || FirstSlotDifference(*pair.first, *pair.second) >= 0) {
+            return std::string(name) + " fast " + Runs(*pair.first) + "\nreference " +
+                   Runs(*pair.second) + "\n";
+        }
+    }
+    return {};
+}
+
+struct Played {
+    bool placed;
+    GameState state;
+    std::size_t draws;
+};
+
+std::string Difference(const char* what, const Played& fast, const Played& ref) {
+    std::ostringstream out;
+    if (fast.placed != ref.placed) {
+        out << what << ": placed " << fast.placed << ", reference " << ref.placed << "\n";
+    }
+    if (fast.draws != ref.draws) {
+        out << what << ": " << fast.draws << " draws, reference " << ref.draws << "\n";
+    }
+    if (!(fast.state.Board == ref.state.Board)) {
+        out << what << ": board\n"
+            << Picture(fast.state.Board) << "reference\n"
+            << Picture(ref.state.Board);
+    }
+    if (Record(fast.state) != Record(ref.state)) {
+        out << what << ": " << Record(fast.state) << "\nreference " << Record(ref.state) << "\n";
+    }
+    return out.str();
+}
+
+// What a position exercised, so that a corpus which stops reaching a case fails loudly.
+struct Coverage {
+    std::size_t positions = 0;
+    std::size_t tried = 0;         // a trial stone's five recorded (rules 1 and 2)
+    std::size_t longLine = 0;      // that five part of a line of six or more
+    std::size_t longDownLeft = 0;  // the same along code 4
+    std::size_t fullList = 0;      // a run list of 1001 runs
+    std::size_t noDraw = 0;        // the central block full
+    std::size_t fullBoard = 0;     // nothing placed
+    std::size_t holdsFive = 0;     // the full-walk path
+
+    void Add(const Coverage& o) {
+        positions += o.positions;
+        tried += o.tried;
+        longLine += o.longLine;
+        longDownLeft += o.longDownLeft;
+        fullList += o.fullList;
+        noDraw += o.noDraw;
+        fullBoard += o.fullBoard;
+        holdsFive += o.holdsFive;
+    }
+};
+
+// The length of the line of the recorded value through the recorded start cell, on the board
+// with the trial stone at `played`.
+int RecordedLineLength(GameState s, Point played) {
+    s.Board[played.X][played.Y] = s.Winner;
+    const Step st = DirectionStep(s.WinDir);
+    auto holds = [&](int k) {
+        const int x = s.WinX + k * st.dX;
+        const int y = s.WinY + k * st.dY;
+        return OnBoard(x, y) && s.Board[x][y] == s.Winner;
+    };
+    int first = 0;
+    while (holds(first - 1)) {
+        --first;
+    }
+    int last = 0;
+    while (holds(last + 1)) {
+        ++last;
+    }
+    return last - first + 1;
+}
+
+void Note(const GameState& position, const Played& ref, const RunCatalogue& lists, Coverage& c) {
+    ++c.positions;
+    const bool recordChanged = Record(ref.state) != Record(position);
+    for (const RunList* list : {&lists.PairRuns, &lists.TripleRuns, &lists.UserTripleRuns}) {
+        c.fullList += list->size() == RunList::Capacity ? 1 : 0;
+    }
+    if (FindFive(position.Board) || !ref.placed) {
+        c.holdsFive += FindFive(position.Board) ? 1 : 0;
+        c.fullBoard += ref.placed ? 0 : 1;
+        return;
+    }
+    c.noDraw += ref.draws == 0 ? 1 : 0;
+    if (recordChanged) {
+        ++c.tried;
+        Point played{};
+        for (int x = 0; x < BoardSize; ++x) {
+            for (int y = 0; y < BoardSize; ++y) {
+                if (ref.state.Board[x][y] != position.Board[x][y]) {
+                    played = {x, y};
+                }
+            }
+        }
+        if (RecordedLineLength(ref.state, played) >= 6) {
+            ++c.longLine;
+            c.longDownLeft += ref.state.WinDir == DirDownLeft ? 1 : 0;
+        }
+    }
+}
+
+// Plays the position with both players (and with the fast one's short form), each from the
+// same draws; returns the differences, empty when there are none.
+std::string Compare(const GameState& position, std::uint64_t drawSeed, RunCatalogue& fastLists,
+                    RunCatalogue& refLists, Coverage& coverage) {
+    auto play = [&](auto&& move) {
+        Played p{false, position, 0};
+        SeededRandom random(drawSeed);
+        CountingRandom counting(random);
+        p.placed = move(p.state, counting);
+        p.draws = counting.count;
+        return p;
+    };
+    const Played ref =
+        play([&](GameState& s, RandomSource& r) { return ReferenceComputerMove(s, r, refLists); });
+    const Played fast =
+        play([&](GameState& s, RandomSource& r) { return ComputerMove(s, r, fastLists); });
+    const Played shortForm = play([](GameState& s, RandomSource& r) { return ComputerMove(s, r); });
+    Note(position, ref, refLists, coverage);
+    return Difference("ComputerMove(state, random, lists)", fast, ref) +
+           Difference("ComputerMove(state, random)", shortForm, ref) +
+           ListsDifference(fastLists, refLists);
+}
+
+// Runs job(i) for i in 0..count-1 on all cores; returns the non-empty answers in order of i.
+template <class Job>
+std::vector<std::string> InParallel(std::size_t count, Job job) {
+    std::vector<std::string> answers(count);
+    std::atomic<std::size_t> next{0};
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) {
+        pool.emplace_back([&] {
+            for (std::size_t i = next++; i < count; i = next++) {
+                answers[i] = job(i);
+            }
+        });
+    }
+    for (std::thread& t : pool) {
+        t.join();
+    }
+    std::erase_if(answers, [](const std::string& a) { return a.empty(); });
+    return answers;
+}
+
+void ReportFirst(const std::vector<std::string>& failures) {
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures";
+    for (std::size_t i = 0; i < failures.size() && i < 3; ++i) {
+        ADD_FAILURE() << failures[i];
+    }
+}
+
+TEST(FastAgainstReference, CorpusPositions) {
+    const std::size_t wanted = FromEnvironment("GOMOKU_DIFF_POSITIONS", 20000);
+    const std::size_t batches = (wanted + 99) / 100;  // every batch holds at least 100
+    std::vector<Coverage> coverage(batches);
+    const std::vector<std::string> failures = InParallel(batches, [&](std::size_t b) {
+        RunCatalogue fastLists;
+        RunCatalogue refLists;
+        const std::vector<Position> batch = CorpusBatch(b);
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            // Lists from the position before stand in the way, as in a real caller's.
+            const std::string diff =
+                Compare(batch[i].state, batch[i].drawSeed, fastLists, refLists, coverage[b]);
+            if (!diff.empty()) {
+                return "batch " + std::to_string(b) + " (" + CorpusName(CorpusOf(b)) +
+                       ") position " + std::to_string(i) + "\n" + Picture(batch[i].state.Board) +
+                       Record(batch[i].state) + "\n" + diff;
+            }
+        }
+        return std::string{};
+    });
+    ReportFirst(failures);
+
+    Coverage total;
+    for (const Coverage& c : coverage) {
+        total.Add(c);
+    }
+    std::printf(
+        "%zu positions: %zu tried fives, %zu in long lines (%zu along code 4), "
+        "%zu full lists, %zu with a full centre, %zu full boards, %zu holding a five\n",
+        total.positions, total.tried, total.longLine, total.longDownLeft, total.fullList,
+        total.noDraw, total.fullBoard, total.holdsFive);
+    EXPECT_GE(total.positions, wanted);
+    EXPECT_GT(total.tried, 0u);
+    EXPECT_GT(total.longLine, 0u);
+    EXPECT_GT(total.longDownLeft, 0u);
+    EXPECT_GT(total.fullList, 0u);
+    EXPECT_GT(total.noDraw, 0u);
+    EXPECT_GT(total.fullBoard, 0u);
+    EXPECT_GT(total.holdsFive, 0u);
+}
+
+class SilentView final : public GameView {
+  public:
+    void Redraw() override {}
+    void Announce(std::string_view) override {}
+    void StartBlinkTimer() override {}
+    void StopBlinkTimer() override {}
+};
+
+// Move by move with both players from the same draws, then the whole game once more through
+// Game::AutoPlay, which must end in the same state.
+std::string PlayBothWays(std::uint64_t seed) {
+    SeededRandom random(seed);
+    RunCatalogue fastLists;
+    RunCatalogue refLists;
+    std::string failure;
+    int move = 0;
+    GameState game;
+    AutoPlayWith(game, random, [&](GameState& s, RandomSource&) {
+        ++move;
+        SeededRandom refRandom = random;
+        CountingRandom refCounting(refRandom);
+        Played ref{false, s, 0};
+        ref.placed = ReferenceComputerMove(ref.state, refCounting, refLists);
+        ref.draws = refCounting.count;
+        const GameState before = s;
+        CountingRandom fastCounting(random);
+        Played fast{ComputerMove(s, fastCounting, fastLists), s, fastCounting.count};
+        fast.state = s;
+        const std::string diff =
+            Difference("move", fast, ref) + ListsDifference(fastLists, refLists);
+        if (!diff.empty() && failure.empty()) {
+            failure = "seed " + std::to_string(seed) + " move " + std::to_string(move) + "\n" +
+                      Picture(before.Board) + diff;
+        }
+        return fast.placed;
+    });
+    if (!failure.empty()) {
+        return failure;
+    }
+    SilentView view;
+    SeededRandom again(seed);
+    Game real(view, again);
+    real.AutoPlay();
+    if (!(real.State() == game)) {
+        return "seed " + std::to_string(seed) + ": Game::AutoPlay ends\n" +
+               Picture(real.State().Board) + Record(real.State()) + "\nthe loop above\n" +
+               Picture(game.Board) + Record(game) + "\n";
+    }
+    return {};
+}
+
+TEST(FastAgainstReference, AutomaticGames) {
+    const std::size_t games = FromEnvironment("GOMOKU_DIFF_GAMES", 100);
+    ReportFirst(InParallel(games, [](std::size_t i) { return PlayBothWays(1 + i); }));
+}
+
+// Trial stones that close a gap in long lines and crossing lines: the five recorded is the
+// full walk's, whose middle cell comes first in walk order.
+struct TrialCase {
+    std::string name;
+    std::vector<std::vector<Point>> computerLines;
+    std::vector<Point> user;  // blocks the cells that would complete a five earlier in walk order
+    FoundFive recorded;
+};
+
+void PrintTo(const TrialCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// count cells from (x0, y0) along (dx, dy), without the cell left for the trial stone.
+std::vector<Point> LineOf(int x0, int y0, int dx, int dy, int count, Point gap) {
+    std::vector<Point> cells;
+    for (int k = 0; k < count; ++k) {
+        const Point p{x0 + k * dx, y0 + k * dy};
+        if (!(p == gap)) {
+            cells.push_back(p);
+        }
+    }
+    return cells;
+}
+
+class TrialFive : public ::testing::TestWithParam<TrialCase> {};
+
+TEST_P(TrialFive, RecordsTheFiveOfTheFullWalk) {
+    const TrialCase& c = GetParam();
+    GameState s;
+    for (const auto& line : c.computerLines) {
+        for (const Point p : line) {
+            s.Board[p.X][p.Y] = ComputerStone;
+        }
+    }
+    for (const Point p : c.user) {
+        s.Board[p.X][p.Y] = UserStone;
+    }
+    ASSERT_FALSE(FindFive(s.Board));
+    RunCatalogue refLists;
+    RunCatalogue fastLists;
+    Coverage unused;
+    EXPECT_EQ(Compare(s, 7, fastLists, refLists, unused), "");
+    SeededRandom random(7);
+    ASSERT_TRUE(ComputerMove(s, random));
+    EXPECT_EQ((FoundFive{s.Winner, s.WinX, s.WinY, s.WinDir}), c.recorded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TrialFive,
+    ::testing::Values(
+        TrialCase{"RowOfSix", {LineOf(3, 7, 1, 0, 6, {7, 7})}, {{2, 7}}, {2, 3, 7, DirRight}},
+        TrialCase{
+            "ColumnOfNine", {LineOf(4, 2, 0, 1, 9, {4, 6})}, {{4, 1}, {4, 11}}, {2, 4, 2, DirDown}},
+        TrialCase{"DownRightOfSeven", {LineOf(2, 3, 1, 1, 7, {5, 6})}, {}, {2, 2, 3, DirDownRight}},
+        TrialCase{"DownLeftOfSix", {LineOf(10, 0, -1, 1, 6, {7, 3})}, {}, {2, 9, 1, DirDownLeft}},
+        TrialCase{
+            "DownLeftOfNine", {LineOf(10, 0, -1, 1, 9, {6, 4})}, {{1, 9}}, {2, 6, 4, DirDownLeft}},
+        TrialCase{
+            "DownLeftAtTheEdge", {LineOf(4, 0, -1, 1, 5, {0, 4})}, {}, {2, 4, 0, DirDownLeft}},
+        TrialCase{"RowBeforeColumnAtOneMiddle",
+                  {LineOf(8, 10, 1, 0, 5, {10, 10}), LineOf(10, 8, 0, 1, 5, {10, 10})},
+                  {},
+                  {2, 8, 10, DirRight}},
+        TrialCase{"DownLeftBeforeDownRightAtOneMiddle",
+                  {LineOf(12, 8, -1, 1, 5, {10, 10}), LineOf(8, 8, 1, 1, 5, {10, 10})},
+                  {},
+                  {2, 12, 8, DirDownLeft}},
+        TrialCase{"SmallerMiddleXBeforeCodeOrder",
+                  {LineOf(10, 10, 1, 0, 5, {10, 10}), LineOf(10, 6, 0, 1, 5, {10, 10})},
+                  {{10, 5}},
+                  {2, 10, 6, DirDown}},
+        TrialCase{"DownLeftMiddleLeftOfTheRow",
+                  {LineOf(10, 10, 1, 0, 5, {10, 10}), LineOf(10, 10, -1, 1, 5, {10, 10})},
+                  {{5, 15}},
+                  {2, 10, 10, DirDownLeft}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace gomoku::reference
