@@ -56,6 +56,8 @@ TMainForm::TMainForm(RandomFactory makeRandom) : makeRandom_(std::move(makeRando
 
     MainMenu = menuBar();
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    // In the window on every desktop: the board's client area lies right under it.
+    MainMenu->setNativeMenuBar(false);
     // The menu bar keeps its own look (the skin's), not the window's black.
     MainMenu->setPalette(QApplication::palette(MainMenu));
     N1 = MainMenu->addMenu(Text(gomoku::ui::InitMenuText));

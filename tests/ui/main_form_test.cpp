@@ -176,6 +176,7 @@ class MainFormTest final : public QObject {
     void menu() {
         const QList<QAction*> bar = form_->MainMenu->actions();
         QCOMPARE(bar.size(), 2);
+        QVERIFY(!form_->MainMenu->isNativeMenuBar());
         QCOMPARE(bar[0], form_->N1->menuAction());
         QCOMPARE(bar[1], form_->N2);
         QCOMPARE(form_->N1->title(), Text(gomoku::ui::InitMenuText));
