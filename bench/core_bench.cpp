@@ -1,0 +1,191 @@
+// The computer player, the five check and whole automatic games, each beside the same work done
+// by the straightforward reference in the same run.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ai/computer_move.h"
+#include "game/five_in_row.h"
+#include "game/game.h"
+#include "median_table.h"
+#include "positions.h"
+#include "reference_move.h"
+
+namespace gomoku::bench {
+namespace {
+
+using reference::ReferenceComputerMove;
+
+// Draws from a fixed list, started again for every iteration, so that each one does the same
+// work without paying for a generator's seeding.
+class FixedDraws final : public RandomSource {
+  public:
+    explicit FixedDraws(std::uint64_t seed) {
+        SeededRandom random(seed);
+        for (int& d : draws_) {
+            d = random.Draw();
+        }
+    }
+    void Restart() { next_ = 0; }
+    int Draw() override { return draws_[next_++ % draws_.size()]; }
+
+  private:
+    std::array<int, 4096> draws_{};
+    std::size_t next_ = 0;
+};
+
+class SilentView final : public GameView {
+  public:
+    void Redraw() override {}
+    void Announce(std::string_view) override {}
+    void StartBlinkTimer() override {}
+    void StopBlinkTimer() override {}
+};
+
+struct NamedPosition {
+    std::string label;
+    GameState state;
+};
+
+// The first seed from 1 on whose automatic game reaches `stones` stones without a five.
+GameState AutoGame(int stones, std::uint64_t& seed) {
+    for (;; ++seed) {
+        if (auto s = reference::AutoGamePosition(seed, stones)) {
+            return *s;
+        }
+    }
+}
+
+std::vector<NamedPosition> MovePositions() {
+    std::vector<NamedPosition> out;
+    std::uint64_t seed = 1;
+    out.push_back({"opening", AutoGame(6, seed)});
+    for (const int stones : {44, 60, 76}) {
+        ++seed;
+        out.push_back({"mid-game", AutoGame(stones, seed)});
+    }
+    out.push_back({"late game", reference::RandomLegalPosition(2024, 220)});
+    out.push_back({"rules 1 and 2 worst case", reference::SparseGridPosition()});
+    return out;
+}
+
+std::string Stones(const GameState& s) {
+    return std::to_string(BoardSize * BoardSize - s.Board.CountStones(Empty)) + " stones";
+}
+
+void Move(benchmark::State& st, const GameState& position, bool useReference) {
+    FixedDraws draws(7);
+    RunCatalogue lists;
+    for (auto _ : st) {
+        GameState s = position;
+        draws.Restart();
+        const bool placed =
+            useReference ? ReferenceComputerMove(s, draws, lists) : ComputerMove(s, draws);
+        benchmark::DoNotOptimize(placed);
+        benchmark::DoNotOptimize(s);
+    }
+}
+
+void Check(benchmark::State& st, GameState position) {
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(CheckFive(position));
+        benchmark::ClobberMemory();
+    }
+}
+
+constexpr std::uint64_t kGameSeeds = 8;
+
+// The loop of the automatic-play command without a window, seeds 1 to 8 by turns.
+void WholeGame(benchmark::State& st, bool useReference) {
+    SilentView view;
+    std::uint64_t game = 0;
+    for (auto _ : st) {
+        SeededRandom random(1 + game++ % kGameSeeds);
+        if (useReference) {
+            GameState s;
+            benchmark::DoNotOptimize(reference::ReferenceAutoPlay(s, random));
+            benchmark::DoNotOptimize(s);
+        } else {
+            Game g(view, random);
+            g.AutoPlay();
+            benchmark::DoNotOptimize(g.State());
+        }
+    }
+}
+
+// Both players must play the same games, or the comparison means nothing.
+int AutoGameMoves() {
+    SilentView view;
+    int stones = 0;
+    for (std::uint64_t seed = 1; seed <= kGameSeeds; ++seed) {
+        SeededRandom a(seed);
+        Game g(view, a);
+        g.AutoPlay();
+        SeededRandom b(seed);
+        GameState s;
+        reference::ReferenceAutoPlay(s, b);
+        if (!(s == g.State())) {
+            std::fprintf(stderr, "seed %llu: the two players' automatic games differ\n",
+                         static_cast<unsigned long long>(seed));
+            return -1;
+        }
+        stones += BoardSize * BoardSize - s.Board.CountStones(Empty);
+    }
+    return stones;
+}
+
+}  // namespace
+}  // namespace gomoku::bench
+
+int main(int argc, char** argv) {
+    using namespace gomoku;
+    using namespace gomoku::bench;
+    benchmark::Initialize(&argc, argv);
+
+    const int gameStones = AutoGameMoves();
+    if (gameStones < 0) {
+        return 1;
+    }
+
+    std::vector<MedianTable::Row> rows;
+    int mid = 0;
+    for (const NamedPosition& p : MovePositions()) {
+        std::string label = "ComputerMove " + p.label;
+        if (p.label == "mid-game") {
+            label += " " + std::string(1, static_cast<char>('A' + mid++));
+        }
+        label += " (" + Stones(p.state) + ")";
+        const bool midGame = p.label == "mid-game";
+        benchmark::RegisterBenchmark(label.c_str(), Move, p.state, false);
+        benchmark::RegisterBenchmark((label + " reference").c_str(), Move, p.state, true);
+        rows.push_back(
+            {label, label, label + " reference", midGame ? 5e-6 : 0, midGame ? 100.0 : 0});
+    }
+    std::uint64_t midSeed = 3;
+    const std::vector<NamedPosition> boards = {
+        {"empty board", GameState{}},
+        {"mid-game", AutoGame(60, midSeed)},
+        {"full board", reference::FullBoardPosition()},
+    };
+    for (const NamedPosition& p : boards) {
+        const std::string label = "CheckFive " + p.label + " (" + Stones(p.state) + ")";
+        benchmark::RegisterBenchmark(label.c_str(), Check, p.state);
+        rows.push_back({label, label, "", 0, 0});
+    }
+    const std::string game = "automatic game (seeds 1-8, " +
+                             std::to_string(gameStones / static_cast<int>(kGameSeeds)) +
+                             " stones on average)";
+    benchmark::RegisterBenchmark(game.c_str(), WholeGame, false);
+    benchmark::RegisterBenchmark((game + " reference").c_str(), WholeGame, true);
+    rows.push_back({game, game, game + " reference", 1e-3, 0});
+
+    MedianTable table;
+    benchmark::RunSpecifiedBenchmarks(&table);
+    table.Print("Computer player and game core", rows);
+    benchmark::Shutdown();
+    return 0;
+}
