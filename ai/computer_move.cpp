@@ -133,8 +133,9 @@ bool IsEmpty(const BitBoard& b, int x, int y) {
 }
 
 // A random empty cell of the central block, X drawn before Y and both drawn again until the
-// cell is empty. With the block full, the first empty cell of the board, without a draw.
-Point DefaultMove(const BitBoard& b, RandomSource& random) {
+// cell is empty. With the block full, the first empty cell of the board, without a draw. The
+// drawn cell is read from the board itself, so that a draw off the board raises its error.
+Point DefaultMove(const Board& board, const BitBoard& b, RandomSource& random) {
     std::uint32_t centre = 0;
     for (int x = kCentreFirst; x <= kCentreLast; ++x) {
         centre |= b.Column(Empty, x);
@@ -143,7 +144,7 @@ Point DefaultMove(const BitBoard& b, RandomSource& random) {
         for (;;) {
             const int x = kCentreFirst + random.Draw();
             const int y = kCentreFirst + random.Draw();
-            if (IsEmpty(b, x, y)) {
+            if (board[x][y] == Empty) {
                 return {x, y};
             }
         }
@@ -316,7 +317,7 @@ bool FastMove(GameState& state, RandomSource& random, const BitBoard& b, Compact
     if (empty == 0) {
         return false;
     }
-    Point candidate = DefaultMove(b, random);
+    Point candidate = DefaultMove(state.Board, b, random);
     NeighbourWalk(b, candidate);
     Collect(b, lists);
 

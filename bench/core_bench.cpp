@@ -14,11 +14,13 @@
 #include "median_table.h"
 #include "positions.h"
 #include "reference_move.h"
+#include "silent_view.h"
 
 namespace gomoku::bench {
 namespace {
 
 using reference::ReferenceComputerMove;
+using reference::SilentView;
 
 // Draws from a fixed list, started again for every iteration, so that each one does the same
 // work without paying for a generator's seeding.
@@ -36,14 +38,6 @@ class FixedDraws final : public RandomSource {
   private:
     std::array<int, 4096> draws_{};
     std::size_t next_ = 0;
-};
-
-class SilentView final : public GameView {
-  public:
-    void Redraw() override {}
-    void Announce(std::string_view) override {}
-    void StartBlinkTimer() override {}
-    void StopBlinkTimer() override {}
 };
 
 struct NamedPosition {

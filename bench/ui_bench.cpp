@@ -15,6 +15,7 @@
 #include "game/game.h"
 #include "median_table.h"
 #include "positions.h"
+#include "silent_view.h"
 #include "ui/board_picture.h"
 #include "ui/board_widget.h"
 #include "ui/gomoku_application.h"
@@ -22,6 +23,8 @@
 
 namespace gomoku::bench {
 namespace {
+
+using reference::SilentView;
 
 // The window's generator, set back to one seed before every click so that each click is the
 // same work.
@@ -33,14 +36,6 @@ class RestartableRandom final : public RandomSource {
   private:
     static constexpr std::uint64_t kSeed = 11;
     SeededRandom random_{kSeed};
-};
-
-class SilentView final : public GameView {
-  public:
-    void Redraw() override {}
-    void Announce(std::string_view) override {}
-    void StartBlinkTimer() override {}
-    void StopBlinkTimer() override {}
 };
 
 int Stones(const GameState& s) {

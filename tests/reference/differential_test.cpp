@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ai/computer_move.h"
@@ -15,6 +17,7 @@
 #include "game/game.h"
 #include "positions.h"
 #include "reference_move.h"
+#include "silent_view.h"
 
 // The fast computer player against the reference: the same cell, the same draws, the same
 // board and record, the same run lists, on every board of the corpus and every move of whole
@@ -278,14 +281,6 @@ TEST(FastAgainstReference, CorpusPositions) {
     EXPECT_GT(total.holdsFive, 0u);
 }
 
-class SilentView final : public GameView {
-  public:
-    void Redraw() override {}
-    void Announce(std::string_view) override {}
-    void StartBlinkTimer() override {}
-    void StopBlinkTimer() override {}
-};
-
 // Move by move with both players from the same draws, then the whole game once more through
 // Game::AutoPlay, which must end in the same state.
 std::string PlayBothWays(std::uint64_t seed) {
@@ -332,6 +327,44 @@ std::string PlayBothWays(std::uint64_t seed) {
 TEST(FastAgainstReference, AutomaticGames) {
     const std::size_t games = FromEnvironment("GOMOKU_DIFF_GAMES", 100);
     ReportFirst(InParallel(games, [](std::size_t i) { return PlayBothWays(1 + i); }));
+}
+
+// A generator that breaks its promise of 0..9 gets the same answer from both players: the same
+// cell off the central block, or the same error and the same state after it.
+class ListedDraws final : public RandomSource {
+  public:
+    explicit ListedDraws(std::vector<int> draws) : draws_(std::move(draws)) {}
+    int Draw() override { return draws_.at(next_++); }
+
+  private:
+    std::vector<int> draws_;
+    std::size_t next_ = 0;
+};
+
+TEST(FastAgainstReference, DrawsOutsideTheirRange) {
+    const std::vector<std::vector<int>> cases = {{10, 14}, {14, 10}, {15, 0}, {0, -6}, {3}};
+    for (const std::vector<int>& draws : cases) {
+        GameState position;
+        position.Board[9][9] = ComputerStone;
+        std::string outcome[2];
+        GameState after[2] = {position, position};
+        RunCatalogue lists[2];
+        lists[0].AddRun(2, {1, 1}, DirRight);
+        lists[1].AddRun(2, {1, 1}, DirRight);
+        for (int fast = 0; fast < 2; ++fast) {
+            ListedDraws random(draws);
+            try {
+                const bool placed = fast ? ComputerMove(after[fast], random, lists[fast])
+                                         : ReferenceComputerMove(after[fast], random, lists[fast]);
+                outcome[fast] = placed ? "placed" : "nothing placed";
+            } catch (const std::exception& e) {
+                outcome[fast] = std::string("threw ") + e.what();
+            }
+        }
+        EXPECT_EQ(outcome[1], outcome[0]) << draws[0];
+        EXPECT_EQ(after[1], after[0]) << draws[0];
+        EXPECT_EQ(ListsDifference(lists[1], lists[0]), "") << draws[0];
+    }
 }
 
 // Trial stones that close a gap in long lines and crossing lines: the five recorded is the
