@@ -283,7 +283,7 @@ TEST(FastAgainstReference, CorpusPositions) {
 
 // Move by move with both players from the same draws, then the whole game once more through
 // Game::AutoPlay, which must end in the same state.
-std::string PlayBothWays(std::uint64_t seed) {
+std::string PlayBothWays(std::uint64_t seed, std::atomic<std::size_t>& moves) {
     SeededRandom random(seed);
     RunCatalogue fastLists;
     RunCatalogue refLists;
@@ -292,6 +292,7 @@ std::string PlayBothWays(std::uint64_t seed) {
     GameState game;
     AutoPlayWith(game, random, [&](GameState& s, RandomSource&) {
         ++move;
+        ++moves;
         SeededRandom refRandom = random;
         CountingRandom refCounting(refRandom);
         Played ref{false, s, 0};
@@ -326,7 +327,10 @@ std::string PlayBothWays(std::uint64_t seed) {
 
 TEST(FastAgainstReference, AutomaticGames) {
     const std::size_t games = FromEnvironment("GOMOKU_DIFF_GAMES", 100);
-    ReportFirst(InParallel(games, [](std::size_t i) { return PlayBothWays(1 + i); }));
+    std::atomic<std::size_t> moves{0};
+    ReportFirst(InParallel(games, [&](std::size_t i) { return PlayBothWays(1 + i, moves); }));
+    std::printf("%zu automatic games, %zu moves compared\n", games, moves.load());
+    EXPECT_GT(moves.load(), games);
 }
 
 // A generator that breaks its promise of 0..9 gets the same answer from both players: the same
