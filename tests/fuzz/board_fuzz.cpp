@@ -35,6 +35,7 @@
 #include "game/game_view.h"
 #include "game/random_source.h"
 #include "game/texts.h"
+#include "reference_move.h"
 
 namespace gomoku::fuzz {
 namespace {
@@ -421,7 +422,9 @@ void CheckCatalogue(const GameState& s) {
 }
 
 // One move of the computer, for white or, between two exchanges of sides, for black.
-void CheckComputerMove(const GameState& s, bool black, InputDraws& draws) {
+void CheckComputerMove(const GameState& s, bool black, std::span<const std::uint8_t> drawBytes,
+                       std::uint64_t seed) {
+    InputDraws draws(drawBytes, seed);
     Cells seen = Snapshot(s.Board);
     if (black) {
         Swap(seen);
@@ -478,6 +481,25 @@ void CheckComputerMove(const GameState& s, bool black, InputDraws& draws) {
     Require(centreFree ? draws.Count() >= 2 && draws.Count() % 2 == 0 : draws.Count() == 0,
             "ComputerMove drew the wrong number of times");
     CheckLists(*lists, seen);
+
+    // Where it takes its own road, without a five, the fast player must play exactly as the
+    // plain one it stands in for.
+    if (!AllFives(seen).empty()) {
+        return;
+    }
+    GameState ref = s;
+    InputDraws refDraws(drawBytes, seed);
+    auto refLists = std::make_unique<RunCatalogue>();
+    if (black) {
+        SwapSides(ref.Board);
+    }
+    reference::ReferenceComputerMove(ref, refDraws, *refLists);
+    if (black) {
+        SwapSides(ref.Board);
+    }
+    Require(ref == after, "ComputerMove and the reference player left different states");
+    Require(refDraws.Count() == draws.Count(), "ComputerMove and the reference drew differently");
+    Require(*refLists == *lists, "ComputerMove and the reference built different run lists");
 }
 
 void Run(std::span<const std::uint8_t> data) {
@@ -494,8 +516,7 @@ void Run(std::span<const std::uint8_t> data) {
     }
     CheckCatalogue(s);
     CheckAnnouncedFive(s, found);
-    InputDraws draws(in.Rest(), Fnv1a(data));
-    CheckComputerMove(s, (layout & 8) != 0, draws);
+    CheckComputerMove(s, (layout & 8) != 0, in.Rest(), Fnv1a(data));
 }
 
 }  // namespace
