@@ -5,12 +5,15 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "ui/build_settings.h"
 #include "ui/ui_texts.h"
 
 namespace gomoku::ui {
 
 GomokuApplication::GomokuApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("kestrova-gomoku"));
+    // Lets a Wayland compositor find the menu entry, and with it the icon, for the window.
+    setDesktopFileName(Text(AppId));
     setWindowIcon(QIcon(QStringLiteral(":/icons/kestrova.xpm")));
     QFont uiFont = font();
     uiFont.setFamilies({Text(UiFontFamily)});

@@ -14,6 +14,12 @@
 #include <string>
 
 #include "x_server.h"
+#include "x_tools.h"
+
+using gomoku::e2e::ReadStones;
+using gomoku::e2e::Rect;
+using gomoku::e2e::Stones;
+using gomoku::e2e::XDoTool;
 
 namespace {
 
@@ -22,47 +28,6 @@ const QColor kBoardColour(200, 200, 0);
 const QString kTitle = QStringLiteral(u"Kestrova高智能单机版五子棋");
 
 QString g_display;
-
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// Runs xdotool with a bound; its trimmed output, or nothing when it failed.
-std::optional<QString> XDoTool(const QStringList& arguments) {
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(10'000) || tool.exitStatus() != QProcess::NormalExit ||
-        tool.exitCode() != 0) {
-        tool.kill();
-        tool.waitForFinished(1'000);
-        return std::nullopt;
-    }
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
-// The cell holding each kind of stone, read at the cells' centres.
-struct Stones {
-    QList<QPoint> black;
-    QList<QPoint> white;
-    int other = 0;
-};
-
-Stones ReadStones(const QImage& board) {
-    Stones stones;
-    for (int x = 0; x < 20; ++x) {
-        for (int y = 0; y < 20; ++y) {
-            const QColor c = board.pixelColor(37 + 25 * x, 37 + 25 * y);
-            if (c == QColor(Qt::black)) {
-                stones.black.append({x, y});
-            } else if (c == QColor(Qt::white)) {
-                stones.white.append({x, y});
-            } else if (c != kBoardColour) {
-                ++stones.other;
-            }
-        }
-    }
-    return stones;
-}
 
 }  // namespace
 
@@ -108,24 +73,9 @@ class EndToEndTest final : public QObject {
         QCOMPARE(XDoTool({"getwindowname", window}), kTitle);
 
         // No window manager: the window sits where it asked to be.
-        const std::optional<QString> shell = XDoTool({"getwindowgeometry", "--shell", window});
-        QVERIFY(shell);
-        Rect frame;
-        for (const QString& line : shell->split(u'\n')) {
-            const QStringList kv = line.split(u'=');
-            if (kv.size() != 2) {
-                continue;
-            }
-            const int value = kv[1].toInt();
-            if (kv[0] == u"X")
-                frame.x = value;
-            if (kv[0] == u"Y")
-                frame.y = value;
-            if (kv[0] == u"WIDTH")
-                frame.width = value;
-            if (kv[0] == u"HEIGHT")
-                frame.height = value;
-        }
+        const std::optional<Rect> geometry = gomoku::e2e::WindowGeometry(window);
+        QVERIFY(geometry);
+        const Rect frame = *geometry;
         QCOMPARE(QPoint(frame.x, frame.y), QPoint(329, 130));
         QCOMPARE(frame.width, 550);
         QVERIFY(frame.height > 550);

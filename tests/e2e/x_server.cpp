@@ -14,7 +14,8 @@
 
 namespace gomoku::e2e {
 
-std::string XServer::Start(const std::string& program, int timeoutMs, std::string& error) {
+std::string XServer::Start(const std::string& program, int timeoutMs, std::string& error,
+                           const std::string& screen) {
     int fds[2];
     if (pipe(fds) != 0) {
         error = std::string("pipe: ") + std::strerror(errno);
@@ -39,7 +40,7 @@ std::string XServer::Start(const std::string& program, int timeoutMs, std::strin
         const std::string fd = std::to_string(fds[1]);
         std::vector<const char*> argv{
             program.c_str(), "-displayfd", fd.c_str(), "-screen",  "0",
-            "1280x1024x24",  "-nolisten",  "tcp",      "-noreset", nullptr};
+            screen.c_str(),  "-nolisten",  "tcp",      "-noreset", nullptr};
         execv(program.c_str(), const_cast<char* const*>(argv.data()));
         _exit(127);
     }

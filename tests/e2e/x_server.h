@@ -15,8 +15,10 @@ class XServer {
     ~XServer() { Stop(); }
 
     // Starts the server and waits, at most timeoutMs, until it takes connections. Returns the
-    // display name (":N"), or an empty string with the reason in error.
-    std::string Start(const std::string& program, int timeoutMs, std::string& error);
+    // display name (":N"), or an empty string with the reason in error. screen is
+    // WIDTHxHEIGHTxDEPTH.
+    std::string Start(const std::string& program, int timeoutMs, std::string& error,
+                      const std::string& screen = "1280x1024x24");
     void Stop();
 
   private:

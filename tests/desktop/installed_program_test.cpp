@@ -1,0 +1,268 @@
+// The installed program, as a desktop starts it: installed into a temporary prefix, started from
+// its menu entry's Exec line on a private X display, at the usual density and at twice it.
+#include <QColor>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "x_server.h"
+#include "x_tools.h"
+
+using gomoku::e2e::ReadStones;
+using gomoku::e2e::Rect;
+using gomoku::e2e::Stones;
+using gomoku::e2e::XDoTool;
+
+namespace {
+
+constexpr int kSkipped = 77;
+const QColor kBoardColour(200, 200, 0);
+const QString kTitle = QStringLiteral(u"Kestrova高智能单机版五子棋");
+const QString kAppId = QStringLiteral(GOMOKU_APP_ID);
+
+QString g_display;
+
+// The value of one key of the [Desktop Entry] group.
+QString DesktopKey(const QString& file, const QString& key) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return {};
+    }
+    bool inEntry = false;
+    while (!in.atEnd()) {
+        const QString line = QString::fromUtf8(in.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inEntry = line == u"[Desktop Entry]";
+        } else if (inEntry && line.section(u'=', 0, 0) == key) {
+            return line.section(u'=', 1);
+        }
+    }
+    return {};
+}
+
+// Device pixels of the window's client area whose 2 x 2 blocks are not of one colour: a picture
+// scaled up from half the resolution has none.
+int FineBlocks(const QImage& picture, const QRect& area) {
+    int fine = 0;
+    for (int y = area.top(); y < area.bottom(); y += 2) {
+        for (int x = area.left(); x < area.right(); x += 2) {
+            const QRgb p = picture.pixel(x, y);
+            fine += p != picture.pixel(x + 1, y) || p != picture.pixel(x, y + 1) ||
+                            p != picture.pixel(x + 1, y + 1)
+                        ? 1
+                        : 0;
+        }
+    }
+    return fine;
+}
+
+}  // namespace
+
+class InstalledProgramTest final : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<QTemporaryDir> prefix_;
+    QProcess program_;
+    Rect board_;
+
+    QString Installed(const QString& path) const { return prefix_->filePath(path); }
+
+    QImage GrabBoard() const {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, board_.x, board_.y, board_.width, board_.height)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+  private slots:
+    void initTestCase() {
+        prefix_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(prefix_->isValid());
+        // The default component only: so the build's install_manifest.txt, the list a user
+        // uninstalls by, stays that of the user's own install.
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral(GOMOKU_CMAKE),
+                      {"--install", QStringLiteral(GOMOKU_BUILD_DIR), "--prefix", prefix_->path(),
+                       "--component", "Unspecified"});
+        QVERIFY(install.waitForFinished(120'000));
+        QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
+                 install.readAll().constData());
+    }
+
+    void cleanup() {
+        if (program_.state() != QProcess::NotRunning) {
+            program_.kill();
+            program_.waitForFinished(5'000);
+        }
+    }
+
+    // Everything in its freedesktop.org place, named by the app id, and nothing else.
+    void installedFiles() {
+        QStringList files;
+        QDirIterator it(prefix_->path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            files.append(QDir(prefix_->path()).relativeFilePath(it.next()));
+        }
+        files.sort();
+        QStringList expected{"bin/kestrova-gomoku", "bin/pbrain-kestrova",
+                             "share/applications/" + kAppId + ".desktop",
+                             "share/metainfo/" + kAppId + ".metainfo.xml",
+                             "share/icons/hicolor/scalable/apps/" + kAppId + ".svg"};
+        for (const int size : {32, 48, 64, 128, 256}) {
+            expected.append(
+                QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId));
+        }
+        expected.sort();
+        QCOMPARE(files, expected);
+        QVERIFY(QFileInfo(Installed("bin/kestrova-gomoku")).isExecutable());
+        QCOMPARE(DesktopKey(Installed("share/applications/" + kAppId + ".desktop"), "Icon"),
+                 kAppId);
+    }
+
+    // As a software centre reads the installed tree: the metainfo with its menu entry.
+    void installedTreeValidates() {
+        const std::optional<QString> report = gomoku::e2e::RunTool(
+            "appstreamcli", {"validate-tree", "--no-net", prefix_->path()}, 60'000);
+        QVERIFY2(report, "appstreamcli validate-tree failed");
+        QVERIFY2(!report->contains(QStringLiteral("W: ")), qPrintable(*report));
+        QVERIFY(gomoku::e2e::RunTool("desktop-file-validate",
+                                     {Installed("share/applications/" + kAppId + ".desktop")}));
+    }
+
+    void startsFromItsMenuEntry_data() {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("96 dpi") << 1;
+        QTest::newRow("device pixel ratio 2") << 2;
+    }
+
+    void startsFromItsMenuEntry() {
+        QFETCH(int, scale);
+        const QString exec =
+            DesktopKey(Installed("share/applications/" + kAppId + ".desktop"), "Exec");
+        const QStringList command = QProcess::splitCommand(exec);
+        QCOMPARE(command.size(), 1);  // no arguments, no field codes: the program reads none
+        const QString bin = Installed("bin");
+        const QString program = QStandardPaths::findExecutable(command[0], {bin});
+        QCOMPARE(QFileInfo(program).absolutePath(), QDir(bin).absolutePath());
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", g_display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("PATH", bin + u':' + env.value("PATH"));
+        env.remove("QT_SCALE_FACTOR");
+        if (scale != 1) {
+            env.insert("QT_SCALE_FACTOR", QString::number(scale));
+        }
+        program_.setProcessEnvironment(env);
+        program_.setProcessChannelMode(QProcess::ForwardedChannels);
+        program_.start(program, {});
+        QVERIFY2(program_.waitForStarted(10'000), qPrintable(program_.errorString()));
+
+        QString window;
+        const QString pid = QString::number(program_.processId());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(window = XDoTool({"search", "--onlyvisible", "--pid", pid}).value_or(QString()))
+                 .isEmpty(),
+            20'000);
+        window = window.split(u'\n').first();
+        QCOMPARE(XDoTool({"getwindowname", window}), kTitle);
+        // The class a desktop matches with the entry's StartupWMClass.
+        const std::optional<QString> wmClass =
+            gomoku::e2e::RunTool("xprop", {"-id", window, "WM_CLASS"});
+        QVERIFY(wmClass);
+        const QString startupClass =
+            DesktopKey(Installed("share/applications/" + kAppId + ".desktop"), "StartupWMClass");
+        QVERIFY2(wmClass->endsWith(u'"' + startupClass + u'"'), qPrintable(*wmClass));
+
+        // The window is 550 logical pixels wide, scale device pixels each; the client area is
+        // the 550 x 550 board under the menu bar.
+        const int side = 550 * scale;
+        const std::optional<Rect> frame = gomoku::e2e::WindowGeometry(window);
+        QVERIFY(frame);
+        QCOMPARE(QPoint(frame->x, frame->y), QPoint(329 * scale, 130 * scale));
+        QCOMPARE(frame->width, side);
+        QVERIFY(frame->height > side);
+        board_ = {frame->x, frame->y + frame->height - side, side, side};
+        QTRY_VERIFY_WITH_TIMEOUT(GrabBoard().pixelColor(5, 5) == kBoardColour, 10'000);
+        board_.y -= 1;  // one row more: the menu bar's last one
+        board_.height += 1;
+        const QImage withMenuRow = GrabBoard();
+        QVERIFY(withMenuRow.pixelColor(5, 0) != kBoardColour);
+        board_.y += 1;
+        board_.height -= 1;
+
+        // The line at x = 25 is 2 logical pixels wide, drawn sharp at the device resolution.
+        const QImage empty = GrabBoard();
+        const int row = 37 * scale;
+        QCOMPARE(empty.pixelColor(24 * scale - 1, row), kBoardColour);
+        for (int x = 24 * scale; x < 26 * scale; ++x) {
+            QCOMPARE(empty.pixelColor(x, row), QColor(Qt::black));
+        }
+        QCOMPARE(empty.pixelColor(26 * scale, row), kBoardColour);
+        QCOMPARE(ReadStones(empty, scale).black.size(), 0);
+
+        // A real click on the last device pixel of cell (10, 10) before the grid line plays that
+        // cell. (On the line itself Qt's rounding to whole logical pixels decides.)
+        const int into = 299 * scale - 1;
+        QVERIFY(XDoTool({"mousemove", "--sync", QString::number(board_.x + into),
+                         QString::number(board_.y + into), "click", "1"}));
+        QTRY_VERIFY_WITH_TIMEOUT(ReadStones(GrabBoard(), scale).white.size() == 1, 10'000);
+        const QImage played = GrabBoard();
+        const Stones stones = ReadStones(played, scale);
+        QCOMPARE(stones.black, QList<QPoint>{QPoint(10, 10)});
+        QCOMPARE(stones.white.size(), 1);
+        QCOMPARE(stones.other, 0);
+        if (scale == 2) {
+            // The stone's rim is drawn at the device resolution, not scaled up.
+            const QRect cell(275 * scale, 275 * scale, 25 * scale, 25 * scale);
+            QVERIFY2(FineBlocks(played, cell) > 8,
+                     qPrintable(QString::number(FineBlocks(played, cell))));
+        }
+        QVERIFY(program_.state() == QProcess::Running);
+    }
+};
+
+int main(int argc, char** argv) {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) {
+        std::puts("SKIP: Xvfb is not installed (scripts/install-deps installs it)");
+        return kSkipped;
+    }
+    gomoku::e2e::XServer server;
+    std::string error;
+    // Room for the window at twice the density, at twice its place.
+    const std::string display = server.Start(xvfb.toStdString(), 20'000, error, "2048x1536x24");
+    if (display.empty()) {
+        std::fprintf(stderr, "cannot start Xvfb: %s\n", error.c_str());
+        return 1;
+    }
+    g_display = QString::fromStdString(display);
+    qputenv("DISPLAY", display.c_str());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("QT_SCALE_FACTOR");
+    int result = 1;
+    {
+        QGuiApplication app(argc, argv);
+        InstalledProgramTest test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    server.Stop();
+    return result;
+}
+
+#include "installed_program_test.moc"
