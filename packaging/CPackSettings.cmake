@@ -17,6 +17,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "It comes with pbrain-kestrova, the computer player as a Gomocup protocol engine.")
 set(CPACK_PACKAGE_CONTACT "${GOMOKU_PACKAGE_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
+# Everything is in the default component. Naming it keeps cpack from overwriting the build's
+# install_manifest.txt, the list by which a user removes a `cmake --install`.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GOMOKU_PACKAGE_MAINTAINER}")

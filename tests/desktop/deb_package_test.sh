@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
 # Builds the Debian package into a temporary folder and reads it back with dpkg-deb: its control
 # fields, its dependencies and every file in its place.
-#   deb_package_test.sh BUILD_DIR PROJECT APP_ID HOME_PAGE
+#   deb_package_test.sh BUILD_DIR APP_ID HOME_PAGE
 set -euo pipefail
-build=$1 project=$2 app_id=$3 home_page=$4
+build=$1 app_id=$2 home_page=$3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# The default component only: so the build's install_manifest.txt, the list a user uninstalls
-# by, stays that of the user's own install.
-if ! cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" \
-  -D CPACK_INSTALL_CMAKE_PROJECTS="$build;$project;Unspecified;/" >"$work/cpack.log" 2>&1; then
+manifest=$build/install_manifest.txt
+before=$(cat "$manifest" 2>/dev/null || echo none)
+if ! cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"
   fail "cpack did not make the package"
 fi
+# The list by which a user removes a `cmake --install` is not touched.
+[ "$(cat "$manifest" 2>/dev/null || echo none)" = "$before" ] || fail "cpack changed $manifest"
 debs=("$work"/kestrova-gomoku_*_"$(dpkg --print-architecture)".deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "no single package in $work: ${debs[*]}"
 deb=${debs[0]}
