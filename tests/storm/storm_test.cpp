@@ -1,6 +1,6 @@
 // A seeded storm of clicks, menu commands, blink ticks and repaints on the real window, with the
 // game's promises checked after every event; and the window's clean life from start to close.
-// GOMOKU_STORM_EVENTS sets the length of the storm (10000 when unset).
+// GOMOKU_STORM_EVENTS sets the length of the storm (10000 when unset), GOMOKU_STORM_SEED its seed.
 #include <malloc.h>
 #include <QAction>
 #include <QApplication>
@@ -51,11 +51,9 @@ using gomoku::GameState;
 using gomoku::UserStone;
 using gomoku::ui::Text;
 
-constexpr std::uint64_t kSeed = 20240611;
-
-int StormLength() {
-    const char* text = std::getenv("GOMOKU_STORM_EVENTS");
-    return text != nullptr && *text != '\0' ? std::atoi(text) : 10000;
+std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
+    const char* text = std::getenv(name);
+    return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
 std::size_t HeapInUse() {
@@ -208,7 +206,8 @@ class StormTest final : public QObject {
         Repaint
     };
 
-    std::mt19937_64 rng_{kSeed};
+    std::uint64_t seed_ = FromEnvironment("GOMOKU_STORM_SEED", 20240611);
+    std::mt19937_64 rng_{seed_};
     std::unique_ptr<TMainForm> form_;
     std::unique_ptr<gomoku::uitest::BoxCloser> boxes_;
     UrlSink sink_;
@@ -552,7 +551,8 @@ class StormTest final : public QObject {
             fault = InvariantFault(*form_);
         }
         if (!fault.isEmpty()) {
-            fault = QStringLiteral("event %1 (%2): %3").arg(index).arg(what, fault);
+            fault =
+                QStringLiteral("seed %1, event %2 (%3): %4").arg(seed_).arg(index).arg(what, fault);
         }
         return fault;
     }
@@ -572,7 +572,7 @@ class StormTest final : public QObject {
 
     void init() {
         boxes_ = std::make_unique<gomoku::uitest::BoxCloser>();
-        form_ = gomoku::uitest::MakeShownForm(kSeed);
+        form_ = gomoku::uitest::MakeShownForm(seed_);
         QVERIFY(form_);
     }
 
@@ -582,7 +582,7 @@ class StormTest final : public QObject {
     }
 
     void storm() {
-        const int events = StormLength();
+        const int events = static_cast<int>(FromEnvironment("GOMOKU_STORM_EVENTS", 10000));
         QVERIFY(events > 0);
         int ended = 0;
         QMap<QString, int> boxes;  // by text
@@ -600,10 +600,11 @@ class StormTest final : public QObject {
         const int computerWins = boxes.value(Text(gomoku::ComputerWinsText));
         const int rangeErrors = boxes.value(QStringLiteral("Range check error."));
         qInfo(
-            "%d events: %d games ended (%d won by the user, %d by the computer, %d drawn, the "
+            "seed %llu, %d events: %d games ended (%d won by the user, %d by the computer, %d "
+            "drawn, the "
             "rest automatic), %d range errors reported",
-            events, ended, userWins, computerWins, boxes.value(Text(gomoku::DrawText)),
-            rangeErrors);
+            static_cast<unsigned long long>(seed_), events, ended, userWins, computerWins,
+            boxes.value(Text(gomoku::DrawText)), rangeErrors);
         // A storm that never reached the states it is about would prove little.
         QVERIFY(computerWins > 0);
         QVERIFY(rangeErrors > 0);
