@@ -4,21 +4,17 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QGuiApplication>
+#include <QFileInfo>
 #include <QImage>
-#include <QPixmap>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QScreen>
+#include <QRect>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cstdio>
 #include <memory>
 #include <optional>
-#include <string>
 
-#include "x_server.h"
 #include "x_tools.h"
 
 using gomoku::e2e::ReadStones;
@@ -28,12 +24,9 @@ using gomoku::e2e::XDoTool;
 
 namespace {
 
-constexpr int kSkipped = 77;
 const QColor kBoardColour(200, 200, 0);
 const QString kTitle = QStringLiteral(u"Kestrova高智能单机版五子棋");
 const QString kAppId = QStringLiteral(GOMOKU_APP_ID);
-
-QString g_display;
 
 // The value of one key of the [Desktop Entry] group.
 QString DesktopKey(const QString& file, const QString& key) {
@@ -53,8 +46,8 @@ QString DesktopKey(const QString& file, const QString& key) {
     return {};
 }
 
-// Device pixels of the window's client area whose 2 x 2 blocks are not of one colour: a picture
-// scaled up from half the resolution has none.
+// How many of the area's 2 x 2 blocks of device pixels are not of one colour: a picture scaled
+// up from half the resolution has none.
 int FineBlocks(const QImage& picture, const QRect& area) {
     int fine = 0;
     for (int y = area.top(); y < area.bottom(); y += 2) {
@@ -81,12 +74,7 @@ class InstalledProgramTest final : public QObject {
 
     QString Installed(const QString& path) const { return prefix_->filePath(path); }
 
-    QImage GrabBoard() const {
-        return QGuiApplication::primaryScreen()
-            ->grabWindow(0, board_.x, board_.y, board_.width, board_.height)
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
+    QImage GrabBoard() const { return gomoku::e2e::GrabScreen(board_); }
 
   private slots:
     void initTestCase() {
@@ -160,26 +148,16 @@ class InstalledProgramTest final : public QObject {
         const QString program = QStandardPaths::findExecutable(command[0], {bin});
         QCOMPARE(QFileInfo(program).absolutePath(), QDir(bin).absolutePath());
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", g_display);
-        env.insert("QT_QPA_PLATFORM", "xcb");
+        QProcessEnvironment env = gomoku::e2e::ProgramEnvironment(scale);
         env.insert("PATH", bin + u':' + env.value("PATH"));
-        env.remove("QT_SCALE_FACTOR");
-        if (scale != 1) {
-            env.insert("QT_SCALE_FACTOR", QString::number(scale));
-        }
         program_.setProcessEnvironment(env);
         program_.setProcessChannelMode(QProcess::ForwardedChannels);
         program_.start(program, {});
         QVERIFY2(program_.waitForStarted(10'000), qPrintable(program_.errorString()));
 
         QString window;
-        const QString pid = QString::number(program_.processId());
         QTRY_VERIFY_WITH_TIMEOUT(
-            !(window = XDoTool({"search", "--onlyvisible", "--pid", pid}).value_or(QString()))
-                 .isEmpty(),
-            20'000);
-        window = window.split(u'\n').first();
+            !(window = gomoku::e2e::VisibleWindowOf(program_.processId())).isEmpty(), 20'000);
         QCOMPARE(XDoTool({"getwindowname", window}), kTitle);
         // The class a desktop matches with the entry's StartupWMClass.
         const std::optional<QString> wmClass =
@@ -199,12 +177,10 @@ class InstalledProgramTest final : public QObject {
         QVERIFY(frame->height > side);
         board_ = {frame->x, frame->y + frame->height - side, side, side};
         QTRY_VERIFY_WITH_TIMEOUT(GrabBoard().pixelColor(5, 5) == kBoardColour, 10'000);
-        board_.y -= 1;  // one row more: the menu bar's last one
-        board_.height += 1;
-        const QImage withMenuRow = GrabBoard();
-        QVERIFY(withMenuRow.pixelColor(5, 0) != kBoardColour);
-        board_.y += 1;
-        board_.height -= 1;
+        // The row above is the menu bar's.
+        const QImage aboveBoard =
+            gomoku::e2e::GrabScreen({board_.x, board_.y - 1, board_.width, 1});
+        QVERIFY(aboveBoard.pixelColor(5, 0) != kBoardColour);
 
         // The line at x = 25 is 2 logical pixels wide, drawn sharp at the device resolution.
         const QImage empty = GrabBoard();
@@ -230,7 +206,7 @@ class InstalledProgramTest final : public QObject {
         if (scale == 2) {
             // The stone's rim is drawn at the device resolution, not scaled up.
             const QRect cell(275 * scale, 275 * scale, 25 * scale, 25 * scale);
-            QVERIFY2(FineBlocks(played, cell) > 8,
+            QVERIFY2(FineBlocks(played, cell) > 20,
                      qPrintable(QString::number(FineBlocks(played, cell))));
         }
         QVERIFY(program_.state() == QProcess::Running);
@@ -238,31 +214,8 @@ class InstalledProgramTest final : public QObject {
 };
 
 int main(int argc, char** argv) {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) {
-        std::puts("SKIP: Xvfb is not installed (scripts/install-deps installs it)");
-        return kSkipped;
-    }
-    gomoku::e2e::XServer server;
-    std::string error;
     // Room for the window at twice the density, at twice its place.
-    const std::string display = server.Start(xvfb.toStdString(), 20'000, error, "2048x1536x24");
-    if (display.empty()) {
-        std::fprintf(stderr, "cannot start Xvfb: %s\n", error.c_str());
-        return 1;
-    }
-    g_display = QString::fromStdString(display);
-    qputenv("DISPLAY", display.c_str());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qunsetenv("QT_SCALE_FACTOR");
-    int result = 1;
-    {
-        QGuiApplication app(argc, argv);
-        InstalledProgramTest test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    server.Stop();
-    return result;
+    return gomoku::e2e::RunOnPrivateDisplay<InstalledProgramTest>(argc, argv, "2048x1536x24");
 }
 
 #include "installed_program_test.moc"

@@ -1,19 +1,11 @@
 // The real program on a private X display: a real click on the board, then the screen shows the
 // user's black stone and the computer's white answer.
 #include <QColor>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
-#include <cstdio>
 #include <optional>
-#include <string>
 
-#include "x_server.h"
 #include "x_tools.h"
 
 using gomoku::e2e::ReadStones;
@@ -23,11 +15,8 @@ using gomoku::e2e::XDoTool;
 
 namespace {
 
-constexpr int kSkipped = 77;
 const QColor kBoardColour(200, 200, 0);
 const QString kTitle = QStringLiteral(u"Kestrova高智能单机版五子棋");
-
-QString g_display;
 
 }  // namespace
 
@@ -38,12 +27,7 @@ class EndToEndTest final : public QObject {
     QProcess program_;
     Rect board_;
 
-    QImage GrabBoard() const {
-        return QGuiApplication::primaryScreen()
-            ->grabWindow(0, board_.x, board_.y, 550, 550)
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
+    QImage GrabBoard() const { return gomoku::e2e::GrabScreen(board_); }
 
   private slots:
     void cleanup() {
@@ -54,22 +38,14 @@ class EndToEndTest final : public QObject {
     }
 
     void clickShowsBothStones() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), g_display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.remove(QStringLiteral("QT_SCALE_FACTOR"));
-        program_.setProcessEnvironment(env);
+        program_.setProcessEnvironment(gomoku::e2e::ProgramEnvironment());
         program_.setProcessChannelMode(QProcess::ForwardedChannels);
         program_.start(QStringLiteral(GOMOKU_PROGRAM), {});
         QVERIFY2(program_.waitForStarted(10'000), qPrintable(program_.errorString()));
 
         QString window;
-        const QString pid = QString::number(program_.processId());
         QTRY_VERIFY_WITH_TIMEOUT(
-            !(window = XDoTool({"search", "--onlyvisible", "--pid", pid}).value_or(QString()))
-                 .isEmpty(),
-            20'000);
-        window = window.split(u'\n').first();
+            !(window = gomoku::e2e::VisibleWindowOf(program_.processId())).isEmpty(), 20'000);
         QCOMPARE(XDoTool({"getwindowname", window}), kTitle);
 
         // No window manager: the window sits where it asked to be.
@@ -103,30 +79,7 @@ class EndToEndTest final : public QObject {
 };
 
 int main(int argc, char** argv) {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) {
-        std::puts("SKIP: Xvfb is not installed (scripts/install-deps installs it)");
-        return kSkipped;
-    }
-    gomoku::e2e::XServer server;
-    std::string error;
-    const std::string display = server.Start(xvfb.toStdString(), 20'000, error);
-    if (display.empty()) {
-        std::fprintf(stderr, "cannot start Xvfb: %s\n", error.c_str());
-        return 1;
-    }
-    g_display = QString::fromStdString(display);
-    qputenv("DISPLAY", display.c_str());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qunsetenv("QT_SCALE_FACTOR");
-    int result = 1;
-    {
-        QGuiApplication app(argc, argv);
-        EndToEndTest test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    server.Stop();
-    return result;
+    return gomoku::e2e::RunOnPrivateDisplay<EndToEndTest>(argc, argv);
 }
 
 #include "e2e_test.moc"

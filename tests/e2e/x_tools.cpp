@@ -1,7 +1,14 @@
 #include "x_tools.h"
 
 #include <QColor>
+#include <QGuiApplication>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <cstdio>
+
+#include "x_server.h"
 
 namespace gomoku::e2e {
 
@@ -44,6 +51,57 @@ std::optional<Rect> WindowGeometry(const QString& window) {
             frame.height = value;
     }
     return frame;
+}
+
+QString VisibleWindowOf(qint64 pid) {
+    const std::optional<QString> windows =
+        XDoTool({"search", "--onlyvisible", "--pid", QString::number(pid)});
+    return windows ? windows->split(u'\n').first() : QString();
+}
+
+QImage GrabScreen(const Rect& area) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x, area.y, area.width, area.height)
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QProcessEnvironment ProgramEnvironment(int scale) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    if (scale != 1) {
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+    }
+    return env;
+}
+
+int RunOnPrivateDisplay(int argc, char** argv, const std::string& screen,
+                        const std::function<int()>& test) {
+    constexpr int kSkipped = 77;
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) {
+        std::puts("SKIP: Xvfb is not installed (scripts/install-deps installs it)");
+        return kSkipped;
+    }
+    XServer server;
+    std::string error;
+    const std::string display = server.Start(xvfb.toStdString(), 20'000, error, screen);
+    if (display.empty()) {
+        std::fprintf(stderr, "cannot start Xvfb: %s\n", error.c_str());
+        return 1;
+    }
+    // The programs under test inherit these.
+    qputenv("DISPLAY", display.c_str());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("QT_SCALE_FACTOR");
+    int result = 1;
+    {
+        QGuiApplication app(argc, argv);
+        result = test();
+    }
+    server.Stop();
+    return result;
 }
 
 Stones ReadStones(const QImage& board, int scale) {

@@ -3,9 +3,13 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace gomoku::e2e {
 
@@ -21,6 +25,16 @@ struct Rect {
 // The window's place and size on the screen, in device pixels.
 std::optional<Rect> WindowGeometry(const QString& window);
 
+// The first visible window of a process; empty while it has none.
+QString VisibleWindowOf(qint64 pid);
+
+// A part of the screen, in device pixels.
+QImage GrabScreen(const Rect& area);
+
+// For a program on this process's display: the X platform, and `scale` device pixels to a
+// logical one.
+QProcessEnvironment ProgramEnvironment(int scale = 1);
+
 // The cell holding each kind of stone, read at the cells' centres.
 struct Stones {
     QList<QPoint> black;
@@ -30,5 +44,18 @@ struct Stones {
 
 // A picture of the client area, with `scale` device pixels to a logical one.
 Stones ReadStones(const QImage& board, int scale = 1);
+
+// Runs the test with this process's Qt on a private Xvfb screen of the given size
+// (WIDTHxHEIGHTxDEPTH); 77, skipped, where Xvfb is not installed.
+int RunOnPrivateDisplay(int argc, char** argv, const std::string& screen,
+                        const std::function<int()>& test);
+
+template <typename Test>
+int RunOnPrivateDisplay(int argc, char** argv, const std::string& screen = "1280x1024x24") {
+    return RunOnPrivateDisplay(argc, argv, screen, [&] {
+        Test test;
+        return QTest::qExec(&test, argc, argv);
+    });
+}
 
 }  // namespace gomoku::e2e
