@@ -3,6 +3,10 @@
 # font the texts need; the rest is for the packager to set.
 set(GOMOKU_PACKAGE_MAINTAINER "Kestrova Gomoku maintainers <maintainers@kestrova.example>" CACHE STRING
     "The Debian package's maintainer, \"Name <address>\"")
+if(NOT GOMOKU_PACKAGE_MAINTAINER MATCHES "^[^<>\n]+ <[^<>@ \n]+@[^<> \n]+>$")
+  message(FATAL_ERROR "GOMOKU_PACKAGE_MAINTAINER must read \"Name <address>\": "
+                      "'${GOMOKU_PACKAGE_MAINTAINER}'")
+endif()
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "kestrova-gomoku")
