@@ -502,25 +502,18 @@ class StormTest final : public QObject {
                 break;
             }
             case Kind::UserFirst:
-                what = QStringLiteral("用户先");
-                form_->N3->trigger();
-                fault = CommandFault(kind, before);
-                break;
             case Kind::ComputerFirst:
-                what = QStringLiteral("计算机先");
-                form_->N4->trigger();
-                fault = CommandFault(kind, before);
-                break;
             case Kind::AutoPlay:
-                what = QStringLiteral("自动下棋");
-                form_->N5->trigger();
+            case Kind::HomePage: {
+                QAction* command = kind == Kind::UserFirst       ? form_->N3
+                                   : kind == Kind::ComputerFirst ? form_->N4
+                                   : kind == Kind::AutoPlay      ? form_->N5
+                                                                 : form_->N2;
+                what = command->text();
+                command->trigger();
                 fault = CommandFault(kind, before);
                 break;
-            case Kind::HomePage:
-                what = QStringLiteral("Kestrova软件主站");
-                form_->N2->trigger();
-                fault = CommandFault(kind, before);
-                break;
+            }
             case Kind::Tick:
                 // The timer's own call, made only while it runs, as a stopped timer never ticks.
                 what = QStringLiteral("blink tick");
