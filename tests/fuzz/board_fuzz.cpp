@@ -115,6 +115,9 @@ bool Inside(int x, int y) {
 
 // len cells from (x, y) along dir, all on the board and all holding value.
 bool Holds(const Cells& c, int x, int y, int dir, int len, std::uint8_t value) {
+    if (dir < 1 || dir > 4) {
+        return false;
+    }
     for (int k = 0; k < len; ++k) {
         const int cx = x + k * kStep[dir][0];
         const int cy = y + k * kStep[dir][1];
@@ -125,24 +128,17 @@ bool Holds(const Cells& c, int x, int y, int dir, int len, std::uint8_t value) {
     return true;
 }
 
-struct Line {
-    int x;
-    int y;
-    int dir;
-};
-
-std::vector<Line> AllFives(const Cells& c) {
-    std::vector<Line> fives;
+bool AnyFive(const Cells& c) {
     for (int x = 0; x < BoardSize; ++x) {
         for (int y = 0; y < BoardSize; ++y) {
             for (int dir = 1; dir <= 4; ++dir) {
                 if (c[x][y] != Empty && Holds(c, x, y, dir, 5, c[x][y])) {
-                    fives.push_back({x, y, dir});
+                    return true;
                 }
             }
         }
     }
-    return fives;
+    return false;
 }
 
 bool AnyEmpty(const Cells& c, int first, int last) {
@@ -253,7 +249,7 @@ bool RecordNamesFive(const GameState& s, const Cells& c) {
 // Returns the state after the check when it found a five.
 std::optional<GameState> CheckCheckFive(const GameState& s) {
     const Cells cells = Snapshot(s.Board);
-    const bool stands = !AllFives(cells).empty();
+    const bool stands = AnyFive(cells);
 
     GameState after = s;
     const bool found = CheckFive(after);
@@ -385,7 +381,7 @@ void CheckList(const RunList& list, const std::vector<RunEntry>& want, const Cel
         previous = &run;
     }
     for (std::size_t i = list.size(); i < RunList::Capacity; ++i) {
-        Require(list.Slots()[i].Dir == NoDir, "a free slot follows no free slot");
+        Require(list.Slots()[i].Dir == NoDir, "a slot after the end of a list is in use");
     }
 }
 
@@ -484,7 +480,7 @@ void CheckComputerMove(const GameState& s, bool black, std::span<const std::uint
 
     // Where it takes its own road, without a five, the fast player must play exactly as the
     // plain one it stands in for.
-    if (!AllFives(seen).empty()) {
+    if (AnyFive(seen)) {
         return;
     }
     GameState ref = s;
