@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QImage>
 #include <QMap>
@@ -79,16 +78,6 @@ class BoardWatch final : public QObject {
         paints += t == QEvent::Paint ? 1 : 0;
         return false;
     }
-};
-
-class UrlSink final : public QObject {
-    Q_OBJECT
-
-  public:
-    QList<QUrl> urls;
-
-  public slots:
-    void Open(const QUrl& url) { urls.append(url); }
 };
 
 // The cell under a pixel, truncated toward zero; nothing when it is off the cells.
@@ -210,7 +199,7 @@ class StormTest final : public QObject {
     std::mt19937_64 rng_{seed_};
     std::unique_ptr<TMainForm> form_;
     std::unique_ptr<gomoku::uitest::BoxCloser> boxes_;
-    UrlSink sink_;
+    gomoku::uitest::UrlSink sink_;
 
     int Below(int n) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
 
@@ -551,17 +540,9 @@ class StormTest final : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        qtTestHandler = qInstallMessageHandler(QuietHandler);
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink_, "Open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &sink_, "Open");
-    }
+    void initTestCase() { qtTestHandler = qInstallMessageHandler(QuietHandler); }
 
-    void cleanupTestCase() {
-        qInstallMessageHandler(qtTestHandler);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    }
+    void cleanupTestCase() { qInstallMessageHandler(qtTestHandler); }
 
     void init() {
         boxes_ = std::make_unique<gomoku::uitest::BoxCloser>();

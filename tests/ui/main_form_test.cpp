@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QIcon>
 #include <QImage>
@@ -35,6 +34,7 @@ using gomoku::GameState;
 using gomoku::ui::Text;
 using gomoku::uitest::BoxCloser;
 using gomoku::uitest::SeenBox;
+using gomoku::uitest::UrlSink;
 
 namespace {
 
@@ -55,17 +55,6 @@ class PaintCounter final : public QObject {
         }
         return false;
     }
-};
-
-// Collects the addresses handed to the desktop's URL handler.
-class UrlSink final : public QObject {
-    Q_OBJECT
-
-  public:
-    QList<QUrl> urls;
-
-  public slots:
-    void Open(const QUrl& url) { urls.append(url); }
 };
 
 QList<gomoku::Point> CellsHolding(const Board& board, std::uint8_t value) {
@@ -489,8 +478,6 @@ class MainFormTest final : public QObject {
     void homePage() {
         QFETCH(bool, blinking);
         UrlSink sink;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "Open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &sink, "Open");
         if (blinking) {
             WinAsUser();
             form_->ShanShuoTimerTimer();
@@ -502,8 +489,6 @@ class MainFormTest final : public QObject {
         const bool timerWasActive = form_->ShanShuoTimer->isActive();
 
         form_->N2->trigger();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 
         QCOMPARE(sink.urls, QList<QUrl>{QUrl(Text(gomoku::ui::HomePage))});
         QVERIFY(form_->State() == before);

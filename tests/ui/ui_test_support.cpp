@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 
 #include "game/random_source.h"
 
@@ -33,6 +34,16 @@ void BoxCloser::Poll() {
         box->reject();
     }
     busy_ = false;
+}
+
+UrlSink::UrlSink() {
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "Open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "Open");
+}
+
+UrlSink::~UrlSink() {
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 }
 
 std::unique_ptr<TMainForm> MakeShownForm(std::uint64_t seed) {

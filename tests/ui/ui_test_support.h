@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,20 @@ class BoxCloser final : public QObject {
     QList<SeenBox> seen_;
     QTimer timer_;
     bool busy_ = false;
+};
+
+// While it lives, the desktop's http and https addresses come here instead of to a browser.
+class UrlSink final : public QObject {
+    Q_OBJECT
+
+  public:
+    UrlSink();
+    ~UrlSink() override;
+
+    QList<QUrl> urls;
+
+  public slots:
+    void Open(const QUrl& url) { urls.append(url); }
 };
 
 // A shown, exposed window whose game draws from a generator with a fixed seed.
