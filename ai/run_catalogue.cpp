@@ -14,7 +14,8 @@ void RunList::Clear() {
 }
 
 void RunList::Append(Point start, std::uint8_t dir) {
-    if (size_ == Capacity) {
+    // A run without a direction would be a free slot in the middle of the list.
+    if (size_ == Capacity || dir == NoDir) {
         return;
     }
     slots_[size_++] = RunEntry{start.X, start.Y, dir};

@@ -89,6 +89,8 @@ TEST(RunCatalogue, AddsOnlyKnownKinds) {
         lists.AddUserRun(kind, {1, 1}, DirRight);
     }
     lists.AddUserRun(2, {1, 1}, DirRight);  // there is no list of the user's pairs
+    lists.AddRun(2, {1, 1}, NoDir);
+    lists.AddUserRun(3, {1, 1}, NoDir);
     EXPECT_EQ(lists, RunCatalogue{});
 
     lists.AddRun(2, {1, 2}, DirDown);
