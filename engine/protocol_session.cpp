@@ -216,6 +216,20 @@ bool ProtocolSession::RequireStarted(std::string_view word, Replies& out) const 
     return started_;
 }
 
+// The cell named by the arguments of a command that needs a game; an ERROR reply otherwise.
+std::optional<Point> ProtocolSession::CellArgument(std::string_view word, std::string_view args,
+                                                   Replies& out) const {
+    if (!RequireStarted(word, out)) {
+        return std::nullopt;
+    }
+    std::string error;
+    const std::optional<Point> cell = ParseCell(args, error);
+    if (!cell) {
+        out.push_back(Error(word, error));
+    }
+    return cell;
+}
+
 void ProtocolSession::Start(std::string_view args, Replies& out) {
     std::string error;
     const std::optional<std::int64_t> size = ParseInteger(args, error);
@@ -260,13 +274,8 @@ void ProtocolSession::Begin(Replies& out) {
 }
 
 void ProtocolSession::Turn(std::string_view args, Replies& out) {
-    if (!RequireStarted("TURN", out)) {
-        return;
-    }
-    std::string error;
-    const std::optional<Point> cell = ParseCell(args, error);
+    const std::optional<Point> cell = CellArgument("TURN", args, out);
     if (!cell) {
-        out.push_back(Error("TURN", error));
         return;
     }
     std::uint8_t& value = state_.Board[cell->X][cell->Y];
@@ -279,13 +288,8 @@ void ProtocolSession::Turn(std::string_view args, Replies& out) {
 }
 
 void ProtocolSession::TakeBack(std::string_view args, Replies& out) {
-    if (!RequireStarted("TAKEBACK", out)) {
-        return;
-    }
-    std::string error;
-    const std::optional<Point> cell = ParseCell(args, error);
+    const std::optional<Point> cell = CellArgument("TAKEBACK", args, out);
     if (!cell) {
-        out.push_back(Error("TAKEBACK", error));
         return;
     }
     std::uint8_t& value = state_.Board[cell->X][cell->Y];

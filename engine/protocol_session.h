@@ -54,6 +54,8 @@ class ProtocolSession {
   private:
     void Dispatch(std::string_view word, std::string_view args, Replies& out);
     bool RequireStarted(std::string_view word, Replies& out) const;
+    std::optional<Point> CellArgument(std::string_view word, std::string_view args,
+                                      Replies& out) const;
     void Start(std::string_view args, Replies& out);
     void RectStart(std::string_view args, Replies& out);
     void Begin(Replies& out);

@@ -17,15 +17,15 @@
 
 #include "x_tools.h"
 
+using gomoku::e2e::BoardColour;
 using gomoku::e2e::ReadStones;
 using gomoku::e2e::Rect;
 using gomoku::e2e::Stones;
+using gomoku::e2e::WindowTitle;
 using gomoku::e2e::XDoTool;
 
 namespace {
 
-const QColor kBoardColour(200, 200, 0);
-const QString kTitle = QStringLiteral(u"Kestrova高智能单机版五子棋");
 const QString kAppId = QStringLiteral(GOMOKU_APP_ID);
 
 // The value of one key of the [Desktop Entry] group.
@@ -158,7 +158,7 @@ class InstalledProgramTest final : public QObject {
         QString window;
         QTRY_VERIFY_WITH_TIMEOUT(
             !(window = gomoku::e2e::VisibleWindowOf(program_.processId())).isEmpty(), 20'000);
-        QCOMPARE(XDoTool({"getwindowname", window}), kTitle);
+        QCOMPARE(XDoTool({"getwindowname", window}), WindowTitle);
         // The class a desktop matches with the entry's StartupWMClass.
         const std::optional<QString> wmClass =
             gomoku::e2e::RunTool("xprop", {"-id", window, "WM_CLASS"});
@@ -176,20 +176,20 @@ class InstalledProgramTest final : public QObject {
         QCOMPARE(frame->width, side);
         QVERIFY(frame->height > side);
         board_ = {frame->x, frame->y + frame->height - side, side, side};
-        QTRY_VERIFY_WITH_TIMEOUT(GrabBoard().pixelColor(5, 5) == kBoardColour, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(GrabBoard().pixelColor(5, 5) == BoardColour, 10'000);
         // The row above is the menu bar's.
         const QImage aboveBoard =
             gomoku::e2e::GrabScreen({board_.x, board_.y - 1, board_.width, 1});
-        QVERIFY(aboveBoard.pixelColor(5, 0) != kBoardColour);
+        QVERIFY(aboveBoard.pixelColor(5, 0) != BoardColour);
 
         // The line at x = 25 is 2 logical pixels wide, drawn sharp at the device resolution.
         const QImage empty = GrabBoard();
         const int row = 37 * scale;
-        QCOMPARE(empty.pixelColor(24 * scale - 1, row), kBoardColour);
+        QCOMPARE(empty.pixelColor(24 * scale - 1, row), BoardColour);
         for (int x = 24 * scale; x < 26 * scale; ++x) {
             QCOMPARE(empty.pixelColor(x, row), QColor(Qt::black));
         }
-        QCOMPARE(empty.pixelColor(26 * scale, row), kBoardColour);
+        QCOMPARE(empty.pixelColor(26 * scale, row), BoardColour);
         QCOMPARE(ReadStones(empty, scale).black.size(), 0);
 
         // A real click on the last device pixel of cell (10, 10) before the grid line plays that

@@ -8,17 +8,12 @@
 
 #include "x_tools.h"
 
+using gomoku::e2e::BoardColour;
 using gomoku::e2e::ReadStones;
 using gomoku::e2e::Rect;
 using gomoku::e2e::Stones;
+using gomoku::e2e::WindowTitle;
 using gomoku::e2e::XDoTool;
-
-namespace {
-
-const QColor kBoardColour(200, 200, 0);
-const QString kTitle = QStringLiteral(u"Kestrova高智能单机版五子棋");
-
-}  // namespace
 
 class EndToEndTest final : public QObject {
     Q_OBJECT
@@ -46,7 +41,7 @@ class EndToEndTest final : public QObject {
         QString window;
         QTRY_VERIFY_WITH_TIMEOUT(
             !(window = gomoku::e2e::VisibleWindowOf(program_.processId())).isEmpty(), 20'000);
-        QCOMPARE(XDoTool({"getwindowname", window}), kTitle);
+        QCOMPARE(XDoTool({"getwindowname", window}), WindowTitle);
 
         // No window manager: the window sits where it asked to be.
         const std::optional<Rect> geometry = gomoku::e2e::WindowGeometry(window);
@@ -58,7 +53,7 @@ class EndToEndTest final : public QObject {
         // The board is the client area under the menu bar.
         board_ = {frame.x, frame.y + frame.height - 550, 550, 550};
 
-        QTRY_VERIFY_WITH_TIMEOUT(GrabBoard().pixelColor(5, 5) == kBoardColour, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(GrabBoard().pixelColor(5, 5) == BoardColour, 10'000);
         const QImage empty = GrabBoard();
         QCOMPARE(empty.pixelColor(25, 37), QColor(Qt::black));
         QCOMPARE(ReadStones(empty).black.size(), 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -12,6 +13,10 @@
 #include <string>
 
 namespace gomoku::e2e {
+
+// What the program shows: its title, and the board's colour around and between the stones.
+inline const QString WindowTitle = QStringLiteral(u"Kestrova高智能单机版五子棋");
+inline const QColor BoardColour(200, 200, 0);
 
 // Runs a command-line tool with a bound; its trimmed standard output, or nothing when it failed.
 std::optional<QString> RunTool(const QString& program, const QStringList& arguments,
