@@ -1,6 +1,10 @@
 // pbrain-kestrova: the computer player behind the Gomocup engine protocol, on standard input
 // and output.
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -25,9 +29,19 @@ bool Send(const std::vector<std::string>& replies) {
     return true;
 }
 
+// The reader splits lines itself, and replies end in LF alone, as on Linux. In text mode the
+// Windows C library would end the input at the first Ctrl-Z byte and write each LF as CR LF.
+void UseBinaryStreams() {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
+
 }  // namespace
 
 int main() {
+    UseBinaryStreams();
     gomoku::SeededRandom random = gomoku::SeededRandom::FromClock();
     gomoku::engine::ProtocolSession session(random);
     gomoku::engine::LineReader reader;

@@ -7,7 +7,6 @@
 
 #include "ai/computer_move.h"
 #include "engine/engine_info.h"
-#include "game/five_in_row.h"
 
 namespace gomoku::engine {
 
@@ -121,37 +120,40 @@ ProtocolSession::Replies ProtocolSession::HandleLine(std::string_view raw) {
     const std::string_view args =
         space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
 
-    if (boardBlock_) {
-        // Board lines are numbers; a word closes the block, and any word but DONE means the
-        // manager has moved on without finishing it.
+    if (block_) {
+        // Block lines are numbers; a word closes the block. Any word but DONE means the manager
+        // has moved on without finishing it: the block is dropped without a word, so that the
+        // command that follows gets the only reply.
         if (!IsLetter(line.front())) {
-            AddBoardLine(line);
+            if (CountBlockLine(out) && block_->command == "BOARD" && !block_->error) {
+                AddBoardLine(line);
+            }
             return out;
         }
         if (word == "DONE") {
-            CloseBoardBlock(args, out);
+            CloseBlock(args, out);
             return out;
         }
-        boardBlock_.reset();
-        out.push_back(Error(
-            "BOARD", "block ended by " + Quote(word) + " before DONE; the position is unchanged"));
+        block_.reset();
     }
     Dispatch(word, args, out);
     return out;
 }
 
 ProtocolSession::Replies ProtocolSession::HandleOverlongLine() {
+    Replies out;
     if (finished_) {
-        return {};
+        return out;
     }
     const std::string message = "line too long; ignored";
-    if (boardBlock_) {
-        if (!boardBlock_->error) {
-            boardBlock_->error = message;
+    if (block_) {
+        if (CountBlockLine(out) && !block_->error) {
+            block_->error = message;
         }
-        return {};
+        return out;
     }
-    return {"ERROR " + message};
+    out.push_back("ERROR " + message);
+    return out;
 }
 
 ProtocolSession::Replies ProtocolSession::HandleEndOfInput() {
@@ -160,10 +162,10 @@ ProtocolSession::Replies ProtocolSession::HandleEndOfInput() {
         return out;
     }
     finished_ = true;
-    if (boardBlock_) {
-        boardBlock_.reset();
-        out.push_back(Error("BOARD", "input ended before DONE; the position is unchanged"));
+    if (block_ && !block_->answered) {
+        out.push_back(Error(block_->command, "input ended before DONE; the position is unchanged"));
     }
+    block_.reset();
     return out;
 }
 
@@ -186,6 +188,11 @@ void ProtocolSession::Dispatch(std::string_view word, std::string_view args, Rep
         RectStart(args, out);
     } else if (word == "BOARD") {
         OpenBoardBlock(args);
+    } else if (word == "SWAP2BOARD") {
+        // The opening stones are read to DONE and refused there in one line.
+        block_.emplace();
+        block_->command = word;
+        block_->error = "swap2 is not supported";
     } else if (word == "BEGIN" || word == "RESTART") {
         if (!RequireStarted(word, out)) {
             return;
@@ -193,8 +200,7 @@ void ProtocolSession::Dispatch(std::string_view word, std::string_view args, Rep
         if (!args.empty()) {
             out.push_back(Error(word, "takes no arguments"));
         } else if (word == "RESTART") {
-            state_.Board.Clear();
-            out.push_back("OK");
+            NewGame(out);
         } else {
             Begin(out);
         }
@@ -205,7 +211,13 @@ void ProtocolSession::Dispatch(std::string_view word, std::string_view args, Rep
     } else if (word == "DONE") {
         out.push_back(Error(word, "no BOARD block is open"));
     } else {
+        // Lines of numbers straight after it belong to it, up to a DONE: an unknown block gets
+        // this one reply in all. The reply cannot wait for the DONE, which a one-line command
+        // never sends.
         out.push_back("UNKNOWN command " + Quote(word));
+        block_.emplace();
+        block_->command = word;
+        block_->answered = true;
     }
 }
 
@@ -242,9 +254,7 @@ void ProtocolSession::Start(std::string_view args, Replies& out) {
             "START", "unsupported board size " + std::to_string(*size) + "; only 20 is supported"));
         return;
     }
-    state_.Board.Clear();
-    started_ = true;
-    out.push_back("OK");
+    NewGame(out);
 }
 
 void ProtocolSession::RectStart(std::string_view args, Replies& out) {
@@ -260,9 +270,27 @@ void ProtocolSession::RectStart(std::string_view args, Replies& out) {
                                              "; only 20,20 is supported"));
         return;
     }
+    NewGame(out);
+}
+
+void ProtocolSession::NewGame(Replies& out) {
     state_.Board.Clear();
     started_ = true;
+    ruleTold_.reset();
+    TellRule(out);
     out.push_back("OK");
+}
+
+// Once in each game, and again if the rule changes: the engine plays free-style whatever it is
+// told, and says so.
+void ProtocolSession::TellRule(Replies& out) {
+    if (!started_ || info_.Rule.value_or(0) == 0 || ruleTold_ == info_.Rule) {
+        return;
+    }
+    ruleTold_ = info_.Rule;
+    out.push_back("MESSAGE " + std::string(EngineName) +
+                  " plays free-style only: five or more in a row wins; rule " +
+                  std::to_string(*info_.Rule) + " is played as free-style");
 }
 
 void ProtocolSession::Begin(Replies& out) {
@@ -304,20 +332,35 @@ void ProtocolSession::TakeBack(std::string_view args, Replies& out) {
 void ProtocolSession::OpenBoardBlock(std::string_view args) {
     // The block is read to its DONE even when it cannot be used, so that its lines are not
     // taken for commands; the one ERROR comes at DONE.
-    boardBlock_.emplace();
+    block_.emplace();
+    block_->command = "BOARD";
     if (!started_) {
-        boardBlock_->error = "no game started; send START 20 first";
+        block_->error = "no game started; send START 20 first";
     } else if (!args.empty()) {
-        boardBlock_->error = "BOARD takes no arguments";
+        block_->error = "BOARD takes no arguments";
     }
 }
 
-void ProtocolSession::AddBoardLine(std::string_view line) {
-    PendingBoard& block = *boardBlock_;
-    ++block.lines;
-    if (block.error) {
-        return;
+// One more line of the open block; false when the line is not to be read, as the block has had
+// its reply. The line past the limit gets that reply at once, and nothing is counted after it.
+bool ProtocolSession::CountBlockLine(Replies& out) {
+    PendingBlock& block = *block_;
+    if (block.answered) {
+        return false;
     }
+    if (block.lines == maxBlockLines_) {
+        block.answered = true;
+        out.push_back(Error(block.command, "more than " + std::to_string(maxBlockLines_) +
+                                               " lines; the block is dropped up to its DONE and "
+                                               "the position is unchanged"));
+        return false;
+    }
+    ++block.lines;
+    return true;
+}
+
+void ProtocolSession::AddBoardLine(std::string_view line) {
+    PendingBlock& block = *block_;
     std::string error;
     const auto numbers = ParseNumbers(line, 3, "X,Y,F", error);
     std::optional<Point> cell;
@@ -341,29 +384,30 @@ void ProtocolSession::AddBoardLine(std::string_view line) {
     block.error = "line " + std::to_string(block.lines) + ": " + error;
 }
 
-void ProtocolSession::CloseBoardBlock(std::string_view args, Replies& out) {
-    PendingBoard block = std::move(*boardBlock_);
-    boardBlock_.reset();
+void ProtocolSession::CloseBlock(std::string_view args, Replies& out) {
+    PendingBlock block = std::move(*block_);
+    block_.reset();
+    if (block.answered) {
+        return;
+    }
     if (!block.error && !args.empty()) {
         block.error = "DONE takes no arguments";
     }
     if (block.error) {
-        out.push_back(Error("BOARD", *block.error + "; the position is unchanged"));
+        out.push_back(Error(block.command, *block.error + "; the position is unchanged"));
         return;
     }
     state_.Board = block.board;
     Move(out);
 }
 
+// INFO has no reply: a key the engine does not know, or a value it cannot read, is passed over
+// and the value it had stays.
 void ProtocolSession::SetInfo(std::string_view args, Replies& out) {
     const std::size_t space = args.find_first_of(kBlanks);
     const std::string_view key = args.substr(0, space);
     const std::string_view value =
         space == std::string_view::npos ? std::string_view{} : Trim(args.substr(space));
-    if (key.empty()) {
-        out.push_back(Error("INFO", "expected INFO key value"));
-        return;
-    }
     std::optional<std::int64_t>* slot = nullptr;
     if (key == "timeout_turn") {
         slot = &info_.TimeoutTurn;
@@ -374,31 +418,18 @@ void ProtocolSession::SetInfo(std::string_view args, Replies& out) {
     } else if (key == "rule") {
         slot = &info_.Rule;
     } else {
-        return;  // other keys are welcome and not needed
-    }
-    std::string error;
-    const std::optional<std::int64_t> number = ParseInteger(value, error);
-    if (!number) {
-        out.push_back(Error("INFO", std::string(key) + ": " + error));
         return;
     }
-    *slot = number;
-    if (slot == &info_.Rule && *number != 0 && !ruleMessageSent_) {
-        ruleMessageSent_ = true;
-        out.push_back("MESSAGE " + std::string(EngineName) + " plays free-style only: five or " +
-                      "more in a row wins; rule " + std::to_string(*number) +
-                      " is played as free-style");
+    std::string error;
+    if (const std::optional<std::int64_t> number = ParseInteger(value, error)) {
+        *slot = number;
+        TellRule(out);
     }
 }
 
+// A five on the board does not end the game here: under other rules it may not count, and
+// whether the game is over is for the manager to say.
 void ProtocolSession::Move(Replies& out) {
-    if (const std::optional<FoundFive> five = FindFive(state_.Board)) {
-        out.push_back(Error("no move",
-                            std::string("the game is over: ") +
-                                (five->Value == ComputerStone ? "the engine's" : "the opponent's") +
-                                " five in a row stands from " + CellText(five->X, five->Y)));
-        return;
-    }
     const Board before = state_.Board;
     if (!ComputerMove(state_, random_)) {
         out.push_back(Error("no move", "the board is full"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,11 +22,14 @@ struct MatchInfo {
     std::optional<std::int64_t> Rule;
 };
 
-// A BOARD block being read: the position it will set at DONE.
-struct PendingBoard {
-    Board board;
+// A block of lines up to DONE being read: BOARD, SWAP2BOARD, or the lines that follow a command
+// the engine does not know.
+struct PendingBlock {
+    std::string command;
+    Board board;                       // what a BOARD block will set at DONE
     std::optional<std::string> error;  // the first reason to reject the block
-    int lines = 0;
+    std::size_t lines = 0;             // counted up to the session's limit, then no further
+    bool answered = false;             // its one reply is out; the rest is read without a word
 };
 
 // One engine's side of the Gomocup protocol: each input line in, the reply lines out. Own
@@ -35,8 +39,12 @@ class ProtocolSession {
   public:
     using Replies = std::vector<std::string>;
 
-    // random must outlive the session.
-    explicit ProtocolSession(RandomSource& random) : random_(random) {}
+    // More lines than the board has cells cannot be a position.
+    static constexpr std::size_t DefaultMaxBlockLines = BoardSize * BoardSize;
+
+    // random must outlive the session. A block longer than maxBlockLines is refused at once.
+    explicit ProtocolSession(RandomSource& random, std::size_t maxBlockLines = DefaultMaxBlockLines)
+        : random_(random), maxBlockLines_(maxBlockLines) {}
 
     // One line without its line end.
     Replies HandleLine(std::string_view line);
@@ -47,7 +55,7 @@ class ProtocolSession {
     // After END or end of input nothing more is read.
     bool Finished() const { return finished_; }
     bool Started() const { return started_; }
-    bool InBoardBlock() const { return boardBlock_.has_value(); }
+    bool InBlock() const { return block_.has_value(); }
     const Board& Position() const { return state_.Board; }
     const MatchInfo& Info() const { return info_; }
 
@@ -58,22 +66,26 @@ class ProtocolSession {
                                       Replies& out) const;
     void Start(std::string_view args, Replies& out);
     void RectStart(std::string_view args, Replies& out);
+    void NewGame(Replies& out);
+    void TellRule(Replies& out);
     void Begin(Replies& out);
     void Turn(std::string_view args, Replies& out);
     void TakeBack(std::string_view args, Replies& out);
     void OpenBoardBlock(std::string_view args);
+    bool CountBlockLine(Replies& out);
     void AddBoardLine(std::string_view line);
-    void CloseBoardBlock(std::string_view args, Replies& out);
+    void CloseBlock(std::string_view args, Replies& out);
     void SetInfo(std::string_view args, Replies& out);
     void Move(Replies& out);
 
     RandomSource& random_;
     GameState state_;
     MatchInfo info_;
-    std::optional<PendingBoard> boardBlock_;
+    std::size_t maxBlockLines_;
+    std::optional<PendingBlock> block_;
     bool started_ = false;
     bool finished_ = false;
-    bool ruleMessageSent_ = false;
+    std::optional<std::int64_t> ruleTold_;  // the rule this game has been told it is not played by
 };
 
 }  // namespace gomoku::engine

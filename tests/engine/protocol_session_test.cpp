@@ -16,21 +16,11 @@ namespace {
 
 using testing::BoardBlock;
 using testing::Feed;
+using testing::FullBoardWithoutFive;
 using testing::Row;
+using testing::RuleMessage;
 using testing::Stone;
 using Replies = ProtocolSession::Replies;
-
-// A board of 1 and 2 with no five anywhere: along every line the value changes at least every
-// second cell.
-std::vector<Stone> FullBoardWithoutFive() {
-    std::vector<Stone> stones;
-    for (int x = 0; x < BoardSize; ++x) {
-        for (int y = 0; y < BoardSize; ++y) {
-            stones.push_back({x, y, (x / 2 + y) % 2 + 1});
-        }
-    }
-    return stones;
-}
 
 class Session : public ::testing::Test {
   protected:
@@ -120,7 +110,8 @@ TEST_P(BadInputs, ReplyAndLeaveThePosition) {
     EXPECT_EQ(Feed(session, GetParam().input), GetParam().replies);
     EXPECT_EQ(session.Position(), before);
     EXPECT_TRUE(session.Started());
-    EXPECT_FALSE(session.InBoardBlock());
+    // Nothing is left open that would swallow the next command.
+    EXPECT_EQ(Feed(session, "RESTART"), Replies{"OK"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,16 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ERROR START: unsupported board size 19; only 20 is supported"}},
         BadInput{"DoneAlone", "DONE", {"ERROR DONE: no BOARD block is open"}},
         BadInput{"LowerCase", "turn 5,5", {"UNKNOWN command 'turn'"}},
-        BadInput{"Unknown", "SWAP2BOARD", {"UNKNOWN command 'SWAP2BOARD'"}},
+        BadInput{"Unknown", "SWAP2", {"UNKNOWN command 'SWAP2'"}},
         BadInput{"ControlBytes", "\x01\x7f\xff", {"UNKNOWN command '\?\?\?'"}},
         BadInput{"LongWordCut",
                  "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX",
                  {"UNKNOWN command 'XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX...'"}},
-        BadInput{"InfoNoKey", "INFO", {"ERROR INFO: expected INFO key value"}},
-        BadInput{"InfoBadNumber",
-                 "INFO timeout_turn 5s",
-                 {"ERROR INFO: timeout_turn: malformed number '5s'"}},
-        BadInput{"InfoNoNumber", "INFO rule", {"ERROR INFO: rule: a number is missing"}},
         BadInput{"BoardCellTwice",
                  "BOARD\n5,5,1\n5,5,2\nDONE",
                  {"ERROR BOARD: line 2: cell 5,5 is given twice; the position is unchanged"}},
@@ -189,10 +175,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"DoneWithArgument",
                  "BOARD\n5,5,1\nDONE 1",
                  {"ERROR BOARD: DONE takes no arguments; the position is unchanged"}},
-        BadInput{"BoardLowerCaseDone",
-                 "BOARD\n5,5,1\ndone\nDONE",
-                 {"ERROR BOARD: block ended by 'done' before DONE; the position is unchanged",
-                  "UNKNOWN command 'done'", "ERROR DONE: no BOARD block is open"}}),
+        // The block is dropped at the word; the DONE then closes the unknown command's lines.
+        BadInput{"BoardLowerCaseDone", "BOARD\n5,5,1\ndone\nDONE", {"UNKNOWN command 'done'"}},
+        BadInput{"SwapTwoWithoutStones",
+                 "SWAP2BOARD\nDONE",
+                 {"ERROR SWAP2BOARD: swap2 is not supported; the position is unchanged"}},
+        BadInput{"SwapTwoWithThreeStones",
+                 "SWAP2BOARD\n9,9\n9,10\n10,10\nDONE",
+                 {"ERROR SWAP2BOARD: swap2 is not supported; the position is unchanged"}},
+        BadInput{"UnknownBlock", "YXBOARD\n9,9,1\n9,10,2\nDONE", {"UNKNOWN command 'YXBOARD'"}},
+        // Lines of numbers with no block open, as when the BOARD line was lost.
+        BadInput{"StonesWithoutBlock", "9,9,1\n9,10,2\nDONE", {"UNKNOWN command '9,9,1'"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Session, OverlongLineIsRefused) {
@@ -222,7 +215,7 @@ TEST_F(Session, BoardReplacesThePositionOnlyAtDone) {
     Feed(session, "START 20\nTURN 0,0");
     const Board before = session.Position();
     EXPECT_EQ(Feed(session, "BOARD\n9,9,1\n9,10,2"), Replies{});
-    EXPECT_TRUE(session.InBoardBlock());
+    EXPECT_TRUE(session.InBlock());
     EXPECT_EQ(session.Position(), before);
 
     // The two own stones at (9, 9), (10, 9) are extended at the end before them.
@@ -231,15 +224,19 @@ TEST_F(Session, BoardReplacesThePositionOnlyAtDone) {
     EXPECT_EQ(session.Position().CountStones(ComputerStone), 3);
 }
 
+// The manager has moved on: the command's reply is the only one, and the block's stones are not
+// played.
 TEST_F(Session, CommandInsideBoardBlockAbandonsItAndRuns) {
     Feed(session, "START 20\nTURN 0,0");
     const Board before = session.Position();
-    EXPECT_EQ(Feed(session, "BOARD\n9,9,1\nTAKEBACK 0,0"),
-              (Replies{"ERROR BOARD: block ended by 'TAKEBACK' before DONE; the position is "
-                       "unchanged",
-                       "OK"}));
-    EXPECT_FALSE(session.InBoardBlock());
+    EXPECT_EQ(Feed(session, "BOARD\n9,9,1\nTAKEBACK 0,0"), Replies{"OK"});
+    EXPECT_FALSE(session.InBlock());
     EXPECT_EQ(before.CountStones(Empty) + 1, session.Position().CountStones(Empty));
+    EXPECT_EQ(session.Position()[9][9], Empty);
+
+    // A command without a reply of its own leaves nothing to say.
+    EXPECT_EQ(Feed(session, "BOARD\n9,9,1\nINFO rule 0\nSWAP2BOARD\n9,9\nEND"), Replies{});
+    EXPECT_EQ(session.Position()[9][9], Empty);
 }
 
 TEST_F(Session, EndOfInputInsideBoardBlock) {
@@ -250,6 +247,59 @@ TEST_F(Session, EndOfInputInsideBoardBlock) {
               Replies{"ERROR BOARD: input ended before DONE; the position is unchanged"});
     EXPECT_TRUE(session.Finished());
     EXPECT_EQ(session.Position(), before);
+}
+
+// No block may be longer than the board has cells; here the limit is 3 lines. The line past the
+// limit is refused at once, and what follows, up to DONE, is read without a word and without
+// being counted.
+class ShortBlocks : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(Feed(session, "START 20\n" + BoardBlock(Row(9, 9, 1, 0, 3, 2))),
+                  (Replies{"OK", "8,9"}));
+    }
+
+    SeededRandom random{7};
+    ProtocolSession session{random, 3};
+};
+
+TEST_F(ShortBlocks, RefuseTheLinePastTheLimitAndSkipToDone) {
+    const Board before = session.Position();
+
+    EXPECT_EQ(Feed(session, "BOARD\n0,0,1\n0,1,1\n0,2,1"), Replies{});
+    EXPECT_EQ(Feed(session, "0,3,1"),
+              Replies{"ERROR BOARD: more than 3 lines; the block is dropped up to its DONE and "
+                      "the position is unchanged"});
+    for (int i = 0; i < 100000; ++i) {
+        ASSERT_EQ(session.HandleLine("1,1,1"), Replies{});
+    }
+    EXPECT_EQ(session.HandleOverlongLine(), Replies{});
+    EXPECT_TRUE(session.InBlock());
+    EXPECT_EQ(Feed(session, "DONE"), Replies{});
+    EXPECT_FALSE(session.InBlock());
+    EXPECT_EQ(session.Position(), before);
+
+    // A bad line before the limit does not stop the count; nor does a refused block.
+    EXPECT_EQ(Feed(session, "BOARD\n0,0,9\n0,1,1\n0,2,1\n0,3,1\nDONE"),
+              Replies{"ERROR BOARD: more than 3 lines; the block is dropped up to its DONE and "
+                      "the position is unchanged"});
+    EXPECT_EQ(Feed(session, "SWAP2BOARD\n1,1\n2,2\n3,3\n4,4\n5,5\nDONE"),
+              Replies{"ERROR SWAP2BOARD: more than 3 lines; the block is dropped up to its DONE "
+                      "and the position is unchanged"});
+    // The end of input after the refusal adds nothing.
+    Feed(session, "BOARD\n1,1,1\n2,2,2\n3,3,1\n4,4,2");
+    EXPECT_EQ(session.HandleEndOfInput(), Replies{});
+    EXPECT_EQ(session.Position(), before);
+}
+
+// Up to the limit the block is a position: here three lines, the last one an overlong line.
+TEST_F(ShortBlocks, TakeABlockOfExactlyTheLimit) {
+    EXPECT_EQ(Feed(session, "BOARD\n9,9,1\n10,9,1"), Replies{});
+    EXPECT_EQ(session.HandleOverlongLine(), Replies{});
+    EXPECT_EQ(Feed(session, "DONE"),
+              Replies{"ERROR BOARD: line too long; ignored; the position is unchanged"});
+    EXPECT_EQ(Feed(session, "BOARD\n9,9,1\n10,9,1\n5,5,2\nDONE"), Replies{"8,9"});
+    EXPECT_EQ(ProtocolSession::DefaultMaxBlockLines, 400u);
 }
 
 TEST_F(Session, EmptyBoardBlockIsAnOpening) {
@@ -276,27 +326,41 @@ TEST_F(Session, TurnPlacesTheOpponentsStoneThenAnswers) {
     EXPECT_EQ(session.Position()[10][6], ComputerStone);
 }
 
-TEST_F(Session, NoMoveOnceAFiveStands) {
-    // The opponent's five: its stone is on the board, and no answer follows.
+// Whether a five ends the game depends on the rule, and is the manager's to say: the engine plays
+// on. With a five standing, every trial stone of the player finds one, so it takes the first
+// empty cell, column by column.
+TEST_F(Session, PlaysOnAfterAFive) {
     Feed(session, "START 20\n" + BoardBlock(Row(10, 2, 0, 1, 4, 2)));
     ASSERT_EQ(session.Position()[10][1], ComputerStone);
-    EXPECT_EQ(Feed(session, "TURN 10,6"),
-              Replies{"ERROR no move: the game is over: the opponent's five in a row stands from "
-                      "10,2"});
+    EXPECT_EQ(Feed(session, "TURN 10,6\nTURN 0,1"), (Replies{"0,0", "0,2"}));
     EXPECT_EQ(session.Position()[10][6], UserStone);
 
-    // The engine's own five.
+    // The engine's own five, and the manager goes on.
     EXPECT_EQ(Feed(session, BoardBlock(Row(4, 10, 1, 0, 4, 1) + Row(3, 10, 0, 0, 1, 2))),
               Replies{"8,10"});
-    EXPECT_EQ(Feed(session, "TURN 0,0"),
-              Replies{"ERROR no move: the game is over: the engine's five in a row stands from "
-                      "4,10"});
+    EXPECT_EQ(Feed(session, "TURN 0,0"), Replies{"0,1"});
 
-    // A five given by BOARD replaces the position, but gets no answer either.
-    EXPECT_EQ(Feed(session, BoardBlock(Row(0, 0, 1, 1, 5, 3))),
-              Replies{"ERROR no move: the game is over: the opponent's five in a row stands from "
-                      "0,0"});
+    // A five given by BOARD: the finished line of a continuous game.
+    EXPECT_EQ(Feed(session, BoardBlock(Row(0, 0, 1, 1, 5, 3))), Replies{"0,1"});
     EXPECT_EQ(session.Position().CountStones(UserStone), 5);
+}
+
+// A line of six does not win under the exact-five rule; the game goes on after either side's.
+TEST_F(Session, PlaysOnAfterAnOverlineUnderExactFive) {
+    // The engine's own four with a stone beyond its gap: the player fills the gap, making six.
+    Feed(session, "INFO rule 1\nSTART 20");
+    EXPECT_EQ(Feed(session, BoardBlock(Row(4, 10, 1, 0, 4, 1) + Row(9, 10, 0, 0, 1, 1) +
+                                       Row(3, 10, 7, 0, 2, 2) + Row(0, 5, 15, 10, 2, 2))),
+              Replies{"8,10"});
+    EXPECT_EQ(Feed(session, "TURN 0,0\nTURN 0,2"), (Replies{"0,1", "0,3"}));
+    EXPECT_EQ(session.Position().CountStones(ComputerStone), 8);
+    EXPECT_EQ(session.Position().CountStones(UserStone), 6);
+
+    // The opponent's six.
+    Feed(session, "RESTART");
+    EXPECT_EQ(Feed(session, BoardBlock(Row(2, 3, 0, 1, 6, 2) + Row(10, 10, 0, 0, 1, 1))),
+              Replies{"0,0"});
+    EXPECT_EQ(Feed(session, "TURN 19,19"), Replies{"0,1"});
 }
 
 TEST_F(Session, NoMoveOnAFullBoard) {
@@ -341,16 +405,36 @@ TEST_F(Session, InfoIsRememberedWithoutReply) {
     EXPECT_EQ(session.Info().TimeoutMatch, 180000);
     EXPECT_EQ(session.Info().TimeLeft, 179000);
     EXPECT_EQ(session.Info().Rule, 0);
-
-    EXPECT_FALSE(Feed(session, "INFO timeout_turn 99999999999999999999").empty());
-    EXPECT_EQ(session.Info().TimeoutTurn, 5000);
 }
 
-TEST_F(Session, OtherRulesAreAnsweredOnceWithAMessage) {
-    EXPECT_EQ(Feed(session, "INFO rule 1"),
-              Replies{"MESSAGE pbrain-kestrova plays free-style only: five or more in a row "
-                      "wins; rule 1 is played as free-style"});
-    EXPECT_EQ(Feed(session, "INFO rule 4\nSTART 20\nINFO rule 1"), Replies{"OK"});
+// INFO never has a reply, not even to what cannot be read; the values stay as they were.
+TEST_F(Session, MalformedInfoIsPassedOverInSilence) {
+    Feed(session, "START 20\nINFO timeout_turn 5000\nINFO time_left 9000\nINFO rule 0");
+    EXPECT_EQ(Feed(session,
+                   "INFO time_left 5.5\nINFO timeout_turn\nINFO timeout_turn 5s\n"
+                   "INFO timeout_turn 99999999999999999999\nINFO rule one\nINFO rule -\n"
+                   "INFO\nINFO \t \nINFO unknown_key 7\nINFO rule 1 2"),
+              Replies{});
+    EXPECT_EQ(session.Info().TimeoutTurn, 5000);
+    EXPECT_EQ(session.Info().TimeLeft, 9000);
+    EXPECT_EQ(session.Info().Rule, 0);
+    EXPECT_FALSE(session.Info().TimeoutMatch);
+}
+
+// Each game is told once, whether the rule comes before its START or after it.
+TEST_F(Session, EveryGameUnderAnotherRuleIsToldSo) {
+    EXPECT_EQ(Feed(session, "INFO rule 1"), Replies{});
+    EXPECT_EQ(Feed(session, "START 20"), (Replies{RuleMessage(1), "OK"}));
+    EXPECT_EQ(Feed(session, "INFO rule 1"), Replies{});
+    EXPECT_EQ(Feed(session, "RESTART"), (Replies{RuleMessage(1), "OK"}));
+    EXPECT_EQ(Feed(session, "START 20\nRECTSTART 20,20"),
+              (Replies{RuleMessage(1), "OK", RuleMessage(1), "OK"}));
+    EXPECT_EQ(Feed(session, "INFO rule 4\nINFO rule 4"), Replies{RuleMessage(4)});
+    // A refused START is no new game.
+    EXPECT_EQ(Feed(session, "START 15"),
+              Replies{"ERROR START: unsupported board size 15; only 20 is supported"});
+    EXPECT_EQ(Feed(session, "INFO rule 0\nRESTART"), Replies{"OK"});
+    EXPECT_EQ(Feed(session, "INFO rule 1"), Replies{RuleMessage(1)});
     EXPECT_EQ(session.Info().Rule, 1);
 }
 

@@ -12,7 +12,7 @@
 #include "engine/protocol_session.h"
 #include "engine_path.h"
 #include "engine_process.h"
-#include "game/five_in_row.h"
+#include "game/board.h"
 
 namespace gomoku::engine {
 namespace {
@@ -83,7 +83,7 @@ class Noise {
             case 6:
                 return "TAKEBACK " + Numbers(1 + Below(3));
             case 7:
-                return "BOARD";
+                return Pick<std::string>({"BOARD", "BOARD", "SWAP2BOARD", "YXBOARD"});
             case 8:
             case 9:
             case 10:
@@ -144,7 +144,7 @@ void CheckLine(const ProtocolSession& session, std::string_view line, const Boar
                const ProtocolSession::Replies& replies) {
     const Board& after = session.Position();
     bool changes = false;  // OK or a move: the command went through
-    bool noMove = false;   // the position was taken, but a five or a full board stopped the move
+    bool noMove = false;   // the position was taken, but a full board stopped the move
     int moves = 0;
     for (const std::string& reply : replies) {
         ASSERT_TRUE(WellFormed(reply)) << ::testing::PrintToString(reply);
@@ -161,7 +161,7 @@ void CheckLine(const ProtocolSession& session, std::string_view line, const Boar
     const std::string_view trimmed = first == std::string_view::npos ? "" : line.substr(first);
     const bool turn = trimmed.substr(0, trimmed.find_first_of(" \t")) == "TURN";
     if (noMove) {
-        EXPECT_TRUE(FindFive(after) || after.IsFull());
+        EXPECT_TRUE(after.IsFull());
         if (turn) {
             EXPECT_EQ(ChangedCells(before, after), 1);  // the opponent's stone stays
         }
@@ -275,7 +275,7 @@ TEST(RandomInputProgram, EndsCleanly) {
         for (int i = 0; i < 400; ++i) {
             input += noise.Line() + noise.LineEnd();
         }
-        testing::EngineProcess engine{std::string(testing::EnginePath)};
+        testing::EngineProcess engine{testing::EngineUnderTest()};
         // The write may stop short: an END in the input ends the engine before the rest.
         engine.Write(input);
         engine.CloseInput();

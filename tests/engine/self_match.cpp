@@ -1,8 +1,8 @@
 // Two engine processes play each other until one has five or the board is full. The driver
 // keeps its own board and stops with a failure at the first illegal, missing or malformed
-// move, and at any unexpected reply.
+// move, and at any unexpected reply. A is the first program, B the second, or the first again.
 //
-//   engine_self_match ENGINE [GAMES]
+//   engine_self_match ENGINE [GAMES [OTHER_ENGINE]]
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -79,9 +79,14 @@ GameResult PlayGame(std::array<EngineProcess*, 2> engines, int first, bool resta
         const std::optional<gomoku::FoundFive> five = gomoku::FindFive(board);
         if (five || board.IsFull()) {
             result.winner = five ? side : -1;
-            // The other side is told the last move, and must refuse to answer it.
+            // The other side is told the last move. Ending the game is the driver's call, so
+            // after a five it must still answer with a legal move; only a full board stops it.
             const std::string last = Ask(*engines[1 - side], "TURN " + reply, replyTimes);
-            Expect(last.starts_with("ERROR no move: "), "after the end: '" + last + "'");
+            if (board.IsFull()) {
+                Expect(last == "ERROR no move: the board is full", "after the end: '" + last + "'");
+            } else {
+                ParseMove(last, board);
+            }
             return result;
         }
         side = 1 - side;
@@ -92,18 +97,18 @@ GameResult PlayGame(std::array<EngineProcess*, 2> engines, int first, bool resta
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s ENGINE [GAMES]\n", argv[0]);
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: %s ENGINE [GAMES [OTHER_ENGINE]]\n", argv[0]);
         return 2;
     }
-    const int games = argc == 3 ? std::atoi(argv[2]) : 10;
+    const int games = argc >= 3 ? std::atoi(argv[2]) : 10;
     if (games < 1) {
         std::fprintf(stderr, "GAMES must be a positive number\n");
         return 2;
     }
     try {
         EngineProcess a{argv[1]};
-        EngineProcess b{argv[1]};
+        EngineProcess b{argc == 4 ? argv[3] : argv[1]};
         std::vector<double> replyTimes;
         int wins[2] = {0, 0};
         int full = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/protocol_session.h"
+#include "game/board.h"
 
 namespace gomoku::engine::testing {
 
@@ -43,6 +44,24 @@ inline std::vector<Stone> Row(int x, int y, int dx, int dy, int count, int owner
         stones.push_back({x + k * dx, y + k * dy, owner});
     }
     return stones;
+}
+
+// A board of 1 and 2 with no five anywhere: along every line the value changes at least every
+// second cell.
+inline std::vector<Stone> FullBoardWithoutFive() {
+    std::vector<Stone> stones;
+    for (int x = 0; x < BoardSize; ++x) {
+        for (int y = 0; y < BoardSize; ++y) {
+            stones.push_back({x, y, (x / 2 + y) % 2 + 1});
+        }
+    }
+    return stones;
+}
+
+// What a game under another rule than free-style is told.
+inline std::string RuleMessage(int rule) {
+    return "MESSAGE pbrain-kestrova plays free-style only: five or more in a row wins; rule " +
+           std::to_string(rule) + " is played as free-style";
 }
 
 inline std::vector<Stone> operator+(std::vector<Stone> a, const std::vector<Stone>& b) {

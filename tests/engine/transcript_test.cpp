@@ -34,7 +34,7 @@ struct RunResult {
 
 // Writes the whole input, closes it and collects every line until the engine exits.
 RunResult RunEngine(const std::string& input) {
-    EngineProcess engine{std::string(EnginePath)};
+    EngineProcess engine{EngineUnderTest()};
     RunResult result;
     EXPECT_TRUE(engine.Write(input));
     engine.CloseInput();
@@ -90,6 +90,15 @@ std::vector<Stone> Opp(int x, int y, int dx, int dy, int n) {
 
 const std::string kAbout = "name=\"pbrain-kestrova\", version=\"" + std::string(EngineVersion) +
                            "\", author=\"Kestrova\", country=\"CN\"";
+const std::string kNoSwap = "ERROR SWAP2BOARD: swap2 is not supported; the position is unchanged";
+
+std::string Repeat(const std::string& line, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += line;
+    }
+    return text;
+}
 
 // Positions where a pattern rule, not the random default, decides the engine's move.
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +141,20 @@ INSTANTIATE_TEST_SUITE_P(
             "TakebackThenReplay",
             Start() + Board(Opp(10, 2, 0, 1, 3)) + "TAKEBACK 10,1\nTAKEBACK 10,4\n" + "TURN 10,4\n",
             {"OK", "10,1", "OK", "OK", "10,1"}},
-        Transcript{"RectStart", "RECTSTART 20,20\n" + Board(Opp(6, 6, 1, 0, 3)), {"OK", "5,6"}}),
+        Transcript{"RectStart", "RECTSTART 20,20\n" + Board(Opp(6, 6, 1, 0, 3)), {"OK", "5,6"}},
+        // Under the exact-five rule a six does not win and the manager goes on. With a line of
+        // five or more standing, every trial stone finds a five, so the player takes the first
+        // empty cell, column by column.
+        Transcript{"ExactFiveGoesOnAfterOwnOverline",
+                   "INFO rule 1\n" + Start() +
+                       Board(Own(4, 10, 1, 0, 4) + Own(9, 10, 0, 0, 1) + Opp(3, 10, 7, 0, 2) +
+                             Opp(0, 5, 15, 10, 2)) +
+                       "TURN 0,0\nTURN 0,2\n",
+                   {RuleMessage(1), "OK", "8,10", "0,1", "0,3"}},
+        Transcript{"ExactFiveGoesOnAfterOpponentsOverline",
+                   "INFO rule 1\n" + Start() + Board(Opp(10, 2, 0, 1, 4) + Opp(10, 7, 0, 0, 1)) +
+                       "TURN 10,6\nTURN 0,1\nTURN 19,19\n",
+                   {RuleMessage(1), "OK", "10,1", "0,0", "0,2", "0,3"}}),
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,11 +167,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "INFO timeout_turn 1000\nINFO timeout_match 100000\nINFO time_left 100000\n"
                    "INFO max_memory 0\nINFO rule 0\nABOUT\n",
                    {kAbout}},
-        Transcript{"OtherRuleMessageOnce",
-                   "INFO rule 1\nINFO rule 4\nSTART 20\n",
-                   {"MESSAGE pbrain-kestrova plays free-style only: five or more in a row wins; "
-                    "rule 1 is played as free-style",
-                    "OK"}},
+        Transcript{"MalformedInfoIsSilent",
+                   "INFO time_left 5.5\nINFO timeout_turn\nINFO\nINFO rule x\nINFO no_such_key 1\n"
+                   "INFO rule 99999999999999999999\nINFO rule 1.5\nSTART 20\nABOUT\n",
+                   {"OK", kAbout}},
+        // The rule before the first START and after it, as managers send it both ways.
+        Transcript{"RuleMessageInEveryGame",
+                   "INFO rule 1\nINFO rule 1\nSTART 20\nRESTART\nSTART 20\nINFO rule 4\n"
+                   "RESTART\nINFO rule 4\nINFO rule 0\nRESTART\nINFO rule 2\n",
+                   {RuleMessage(1), "OK", RuleMessage(1), "OK", RuleMessage(1), "OK",
+                    RuleMessage(4), RuleMessage(4), "OK", "OK", RuleMessage(2)}},
         Transcript{"UnknownAndLowerCase",
                    "start 20\nPLAY 1,1\n",
                    {"UNKNOWN command 'start'", "UNKNOWN command 'PLAY'"}},
@@ -162,31 +189,61 @@ INSTANTIATE_TEST_SUITE_P(
                    "BEGIN\nTURN 1,1\nTAKEBACK 1,1\nRESTART\nBOARD\n1,1,1\nDONE\n",
                    {"ERROR BEGIN: *", "ERROR TURN: *", "ERROR TAKEBACK: *", "ERROR RESTART: *",
                     "ERROR BOARD: *"}},
+        Transcript{
+            "SwapTwoWithoutStones", "START 20\nSWAP2BOARD\nDONE\nABOUT\n", {"OK", kNoSwap, kAbout}},
+        Transcript{"SwapTwoWithThreeStones",
+                   "START 20\nSWAP2BOARD\n9,9\n9,10\n10,10\nDONE\nABOUT\n",
+                   {"OK", kNoSwap, kAbout}},
+        // A block the engine does not know gets its one reply, the stones after it none.
+        Transcript{"UnknownBlock",
+                   "START 20\nYXBOARD\n9,9,1\n9,10,2\nDONE\nABOUT\n",
+                   {"OK", "UNKNOWN command 'YXBOARD'", kAbout}},
+        // The command that cuts a block short is the one that is answered.
+        Transcript{"BoardCutByACommand",
+                   Start() + Board(Opp(6, 6, 1, 0, 3)) + "BOARD\n0,0,1\nTAKEBACK 5,6\n" +
+                       "TURN 9,6\nBOARD\n0,1,1\nINFO rule 0\nABOUT\n",
+                   {"OK", "5,6", "OK", "5,6", kAbout}},
+        // More lines than cells: refused at the first line too many, then read to DONE.
+        Transcript{"BoardOfMoreLinesThanCells",
+                   Start() + "BOARD\n" + Repeat("0,0,1\n", 401) + Repeat("1,1,1\n", 1000) +
+                       "DONE\nABOUT\n",
+                   {"OK",
+                    "ERROR BOARD: more than 400 lines; the block is dropped up to its DONE and the "
+                    "position is unchanged",
+                    kAbout}},
+        Transcript{"BoardOfAsManyLinesAsCells",
+                   Start() + Board(FullBoardWithoutFive()),
+                   {"OK", "ERROR no move: the board is full"}},
+        // In binary mode a Ctrl-Z byte is a byte like any other, also on Windows.
+        Transcript{"ControlZIsNoEndOfInput",
+                   "ABOUT\n\x1a\nABOUT\n",
+                   {kAbout, "UNKNOWN command '?'", kAbout}},
         Transcript{"BoardCutByEndOfInput",
                    "START 20\nBOARD\n1,1,1\n2,2,2\n",
                    {"OK", "ERROR BOARD: input ended before DONE; the position is unchanged"}},
         Transcript{"LongLine",
                    std::string(200000, 'A') + "\nABOUT\n",
                    {"ERROR line too long; ignored", kAbout}},
-        Transcript{"NoMoveAfterFive",
+        // The manager decides when a game is over: after a five the engine plays on.
+        Transcript{"MoveAfterFive",
                    Start() + Board(Own(4, 10, 1, 0, 4) + Opp(3, 10, 0, 0, 1)) + "TURN 0,0\n",
-                   {"OK", "8,10", "ERROR no move: the game is over: *"}},
+                   {"OK", "8,10", "0,1"}},
         // The engine's four on the diagonal wins at (4, 4) whatever came between, as long as
         // nothing bad reached the board.
-        Transcript{"BadInputsKeepThePosition",
-                   Start() + Board(Own(0, 0, 1, 1, 3) + Opp(10, 10, 0, 0, 1)) +
-                       "TURN 20,5\nTURN 5,-1\nTURN 3,3\nTURN 10,10\nTURN 1\nTURN x,y\n"
-                       "TURN 4294967300,4\nTURN 99999999999999999999,1\nTAKEBACK 4,4\n"
-                       "BEGIN\nDONE\n" +
-                       "BOARD\n4,4,2\n4,4,1\nDONE\n" + "BOARD\n5,5,2\n" + "TURN 19,19\n",
-                   {"OK", "3,3", "ERROR TURN: *", "ERROR TURN: *", "ERROR TURN: *", "ERROR TURN: *",
-                    "ERROR TURN: *", "ERROR TURN: *", "ERROR TURN: *", "ERROR TURN: *",
-                    "ERROR TAKEBACK: *", "ERROR BEGIN: *", "ERROR DONE: *", "ERROR BOARD: *",
-                    "ERROR BOARD: *", "4,4"}}),
+        Transcript{
+            "BadInputsKeepThePosition",
+            Start() + Board(Own(0, 0, 1, 1, 3) + Opp(10, 10, 0, 0, 1)) +
+                "TURN 20,5\nTURN 5,-1\nTURN 3,3\nTURN 10,10\nTURN 1\nTURN x,y\n"
+                "TURN 4294967300,4\nTURN 99999999999999999999,1\nTAKEBACK 4,4\n"
+                "BEGIN\nDONE\n" +
+                "BOARD\n4,4,2\n4,4,1\nDONE\n" + "BOARD\n5,5,2\n" + "TURN 19,19\n",
+            {"OK", "3,3", "ERROR TURN: *", "ERROR TURN: *", "ERROR TURN: *", "ERROR TURN: *",
+             "ERROR TURN: *", "ERROR TURN: *", "ERROR TURN: *", "ERROR TURN: *",
+             "ERROR TAKEBACK: *", "ERROR BEGIN: *", "ERROR DONE: *", "ERROR BOARD: *", "4,4"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(EngineProgram, AnswersEachLineBeforeTheNextArrives) {
-    EngineProcess engine{std::string(EnginePath)};
+    EngineProcess engine{EngineUnderTest()};
     ASSERT_TRUE(engine.WriteLine("START 20"));
     EXPECT_EQ(engine.ReadLine(), "OK");
     ASSERT_TRUE(engine.Write("BEGIN\r"));
@@ -210,7 +267,7 @@ TEST(EngineProgram, AnswersEachLineBeforeTheNextArrives) {
 }
 
 TEST(EngineProgram, ExitsAtEndOfInputWithoutCommands) {
-    EngineProcess engine{std::string(EnginePath)};
+    EngineProcess engine{EngineUnderTest()};
     engine.CloseInput();
     EXPECT_EQ(engine.ReadToEnd(), "");
     EXPECT_EQ(engine.WaitExit(), 0);
