@@ -16,12 +16,12 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "Gomocup protocol of tournament managers.")
 set(CPACK_PACKAGE_CONTACT "${GOMOKU_PACKAGE_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
-# The files of every install (the default component) and the package's own (the programs in
-# /usr/games, the copyright file and the changelog); not the component "programs", which puts them
-# in /usr/bin. Naming the components also keeps cpack from overwriting the build's
+# The desktop files and manual pages, and the package's own files: the programs in /usr/games,
+# the copyright file and the changelog. Not the default component, which has the programs in
+# /usr/bin. Naming the components also keeps cpack from overwriting the build's
 # install_manifest.txt, the list by which a user removes a `cmake --install`.
 set(CPACK_INSTALL_CMAKE_PROJECTS
-    "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
+    "${CMAKE_BINARY_DIR};${PROJECT_NAME};desktop;/"
     "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -83,7 +83,7 @@ class InstalledProgramTest final : public QObject {
         // What `cmake --install` installs, component by component: so the build's
         // install_manifest.txt, the list a user uninstalls by, stays that of the user's own
         // install.
-        for (const char* component : {"Unspecified", "programs"}) {
+        for (const char* component : {"Unspecified", "desktop"}) {
             QProcess install;
             install.setProcessChannelMode(QProcess::MergedChannels);
             install.start(QStringLiteral(GOMOKU_CMAKE),
