@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package into a temporary folder and reads it back with dpkg-deb: its control
-# fields, its dependencies and every file in its place.
+# fields, its dependencies and every file in its place; then lintian judges it, and any error or
+# warning fails.
 #   deb_package_test.sh BUILD_DIR APP_ID HOME_PAGE
 set -euo pipefail
 build=$1 app_id=$2 home_page=$3
@@ -26,6 +27,7 @@ echo "$control"
 field() { sed -n "s/^$1: //p" <<<"$control"; }
 [ "$(field Package)" = kestrova-gomoku ] || fail "Package"
 [ "$(field Section)" = games ] || fail "Section"
+[ "$(field Priority)" = optional ] || fail "Priority"
 [ "$(field Homepage)" = "$home_page" ] || fail "Homepage"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
 [ -n "$(field Description)" ] || fail "Description"
@@ -43,6 +45,8 @@ done
 for name in "${names[@]}"; do
   [[ "$name" != *-dev ]] || fail "Depends on a development package: $name"
 done
+# The Wayland plugin and xdg-open: the game runs without them, on X11 and without a browser.
+[ "$(field Recommends)" = "qt6-wayland, xdg-utils" ] || fail "Recommends: $(field Recommends)"
 
 listing=$(dpkg-deb -c "$deb")
 echo "$listing"
@@ -50,8 +54,12 @@ echo "$listing"
 files=$(awk '$1 ~ /^-/ {print $1, $6}' <<<"$listing" | sort)
 expected=$(
   {
-    echo "-rwxr-xr-x ./usr/bin/kestrova-gomoku"
-    echo "-rwxr-xr-x ./usr/bin/pbrain-kestrova"
+    echo "-rwxr-xr-x ./usr/games/kestrova-gomoku"
+    echo "-rwxr-xr-x ./usr/games/pbrain-kestrova"
+    echo "-rw-r--r-- ./usr/share/doc/kestrova-gomoku/changelog.gz"
+    echo "-rw-r--r-- ./usr/share/doc/kestrova-gomoku/copyright"
+    echo "-rw-r--r-- ./usr/share/man/man6/kestrova-gomoku.6.gz"
+    echo "-rw-r--r-- ./usr/share/man/man6/pbrain-kestrova.6.gz"
     echo "-rw-r--r-- ./usr/share/applications/$app_id.desktop"
     echo "-rw-r--r-- ./usr/share/metainfo/$app_id.metainfo.xml"
     echo "-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/$app_id.svg"
@@ -67,10 +75,29 @@ if awk '{print $2}' <<<"$listing" | grep -qv '^root/root$'; then
 fi
 
 # Installed programs must not look for libraries in the build tree.
-dpkg-deb -x "$deb" "$work/root"
-for program in "$work"/root/usr/bin/*; do
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+for program in "$root"/usr/games/*; do
   if readelf -d "$program" | grep -Eq '\((RPATH|RUNPATH)\)'; then
     fail "$program has a library search path"
   fi
 done
+# The menu entry starts the program by name, from the PATH, which has /usr/games on Debian.
+exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$app_id.desktop")
+[ -x "$root/usr/games/$exec_line" ] || fail "Exec=$exec_line is not a program in /usr/games"
+
+# The changelog's latest entry is this version.
+zcat "$root/usr/share/doc/kestrova-gomoku/changelog.gz" >"$work/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[ "$changelog_version" = "$(field Version)" ] ||
+  fail "the changelog's latest version $changelog_version is not the package's $(field Version)"
+grep -qx ' version 3 can be found in "/usr/share/common-licenses/GPL-3".' \
+  "$root/usr/share/doc/kestrova-gomoku/copyright" || fail "the copyright file does not name the GPL-3"
+
+# Debian's own judgement. Info tags (hardening hints) are shown, not failed on.
+if ! lintian --info --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then
+  cat "$work/lintian.log"
+  fail "lintian reports an error or a warning"
+fi
+cat "$work/lintian.log"
 echo "PASS: $(basename "$deb")"

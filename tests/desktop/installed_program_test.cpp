@@ -80,16 +80,19 @@ class InstalledProgramTest final : public QObject {
     void initTestCase() {
         prefix_ = std::make_unique<QTemporaryDir>();
         QVERIFY(prefix_->isValid());
-        // The default component only: so the build's install_manifest.txt, the list a user
-        // uninstalls by, stays that of the user's own install.
-        QProcess install;
-        install.setProcessChannelMode(QProcess::MergedChannels);
-        install.start(QStringLiteral(GOMOKU_CMAKE),
-                      {"--install", QStringLiteral(GOMOKU_BUILD_DIR), "--prefix", prefix_->path(),
-                       "--component", "Unspecified"});
-        QVERIFY(install.waitForFinished(120'000));
-        QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
-                 install.readAll().constData());
+        // What `cmake --install` installs, component by component: so the build's
+        // install_manifest.txt, the list a user uninstalls by, stays that of the user's own
+        // install.
+        for (const char* component : {"Unspecified", "desktop"}) {
+            QProcess install;
+            install.setProcessChannelMode(QProcess::MergedChannels);
+            install.start(QStringLiteral(GOMOKU_CMAKE),
+                          {"--install", QStringLiteral(GOMOKU_BUILD_DIR), "--prefix",
+                           prefix_->path(), "--component", component});
+            QVERIFY(install.waitForFinished(120'000));
+            QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
+                     install.readAll().constData());
+        }
     }
 
     void cleanup() {
@@ -107,7 +110,10 @@ class InstalledProgramTest final : public QObject {
             files.append(QDir(prefix_->path()).relativeFilePath(it.next()));
         }
         files.sort();
-        QStringList expected{"bin/kestrova-gomoku", "bin/pbrain-kestrova",
+        QStringList expected{"bin/kestrova-gomoku",
+                             "bin/pbrain-kestrova",
+                             "share/man/man6/kestrova-gomoku.6.gz",
+                             "share/man/man6/pbrain-kestrova.6.gz",
                              "share/applications/" + kAppId + ".desktop",
                              "share/metainfo/" + kAppId + ".metainfo.xml",
                              "share/icons/hicolor/scalable/apps/" + kAppId + ".svg"};
