@@ -1,28 +1,42 @@
 #include "helper_process.h"
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
+#include <QStandardPaths>
 #include <QThread>
+#include <cstdio>
 
 namespace gomoku::e2e {
 
 HelperProcess::HelperProcess() {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.setChildProcessModifier([parent = getpid()] {
+}
+
+void HelperProcess::RunAsWhenRoot(unsigned user, unsigned group) {
+    if (geteuid() == 0) {
+        runAs_ = {user, group};
+    }
+}
+
+bool HelperProcess::Start(const QString& program, const QStringList& arguments,
+                          const QProcessEnvironment& environment, QString& error) {
+    process_.setProcessEnvironment(environment);
+    process_.setChildProcessModifier([parent = getpid(), runAs = runAs_] {
+        if (runAs && (setgroups(0, nullptr) != 0 || setgid(runAs->second) != 0 ||
+                      setuid(runAs->first) != 0)) {
+            _exit(126);
+        }
+        // After the change of user, which clears it.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         // The parent may have died before the signal was armed.
         if (getppid() != parent) {
             _exit(127);
         }
     });
-}
-
-bool HelperProcess::Start(const QString& program, const QStringList& arguments,
-                          const QProcessEnvironment& environment, QString& error) {
-    process_.setProcessEnvironment(environment);
     process_.start(program, arguments);
     if (!process_.waitForStarted(10'000)) {
         error = program + QStringLiteral(": ") + process_.errorString();
@@ -66,6 +80,12 @@ std::optional<QByteArray> ToolOutput(const QString& program, const QStringList& 
     tool.setProcessEnvironment(environment);
     tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     tool.start(program, arguments);
+    if (!tool.waitForStarted(timeoutMs)) {
+        // Most often a tool that is not installed: say which.
+        std::fprintf(stderr, "cannot run %s: %s\n", qPrintable(program),
+                     qPrintable(tool.errorString()));
+        return std::nullopt;
+    }
     if (!tool.waitForFinished(timeoutMs) || tool.exitStatus() != QProcess::NormalExit ||
         tool.exitCode() != 0) {
         tool.kill();
@@ -73,6 +93,20 @@ std::optional<QByteArray> ToolOutput(const QString& program, const QStringList& 
         return std::nullopt;
     }
     return tool.readAllStandardOutput();
+}
+
+QString MissingTools(const QStringList& tools) {
+    QStringList missing;
+    for (const QString& tool : tools) {
+        if (QStandardPaths::findExecutable(tool).isEmpty()) {
+            missing.append(tool);
+        }
+    }
+    return missing.isEmpty()
+               ? QString()
+               : missing.join(u", ") + QStringLiteral(
+                                           " not installed (scripts/install-deps installs "
+                                           "what the tests need)");
 }
 
 bool PollUntil(const std::function<bool()>& condition, int timeoutMs) {

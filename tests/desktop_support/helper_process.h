@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace gomoku::e2e {
 
@@ -18,6 +19,10 @@ class HelperProcess {
     HelperProcess(const HelperProcess&) = delete;
     HelperProcess& operator=(const HelperProcess&) = delete;
     ~HelperProcess() { Stop(); }
+
+    // From the next Start on, runs the program as this user and group when this process is
+    // root (for programs that refuse to run as root).
+    void RunAsWhenRoot(unsigned user, unsigned group);
 
     // Starts the program; its standard error goes to ours, its standard output is read with
     // ReadLine. False, with the reason in error, when it cannot be started.
@@ -41,6 +46,7 @@ class HelperProcess {
 
   private:
     QProcess process_;
+    std::optional<std::pair<unsigned, unsigned>> runAs_;
 };
 
 // Runs a command-line tool to its end, at most timeoutMs; its standard output, or nothing when it
@@ -48,6 +54,9 @@ class HelperProcess {
 std::optional<QByteArray> ToolOutput(
     const QString& program, const QStringList& arguments, int timeoutMs = 10'000,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+// Which of these tools are not installed, as a reason for a failure; empty when all are.
+QString MissingTools(const QStringList& tools);
 
 // Asks until the answer is yes, at most timeoutMs; the last answer.
 bool PollUntil(const std::function<bool()>& condition, int timeoutMs);

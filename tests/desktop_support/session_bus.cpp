@@ -1,18 +1,17 @@
 #include "session_bus.h"
 
-#include <QStandardPaths>
 #include <optional>
 
 namespace gomoku::e2e {
 
 bool SessionBus::Start(int timeoutMs, QString& error) {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (program.isEmpty()) {
-        error = QStringLiteral("dbus-daemon is not installed (scripts/install-deps installs dbus)");
+    error = MissingTools({"dbus-daemon"});
+    if (!error.isEmpty()) {
         return false;
     }
     // The address is printed once the bus takes connections.
-    if (!daemon_.Start(program, {"--session", "--nofork", "--nosyslog", "--print-address=1"},
+    if (!daemon_.Start(QStringLiteral("dbus-daemon"),
+                       {"--session", "--nofork", "--nosyslog", "--print-address=1"},
                        QProcessEnvironment::systemEnvironment(), error)) {
         return false;
     }

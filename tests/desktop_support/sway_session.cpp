@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QStandardPaths>
 #include <functional>
 
 namespace gomoku::e2e {
@@ -14,7 +13,7 @@ namespace gomoku::e2e {
 namespace {
 
 // sway refuses to run as root; as root the test runs it as nobody.
-constexpr const char* kUnprivileged = "65534";
+constexpr unsigned kNobody = 65534;
 
 QString SocketIn(const QString& folder, const QString& pattern) {
     const QStringList found = QDir(folder).entryList({pattern}, QDir::System);
@@ -39,15 +38,8 @@ std::optional<QJsonObject> FindNode(const QJsonObject& node,
 }  // namespace
 
 bool SwaySession::Start(int scale, const QString& virtualPointer, QString& error) {
-    QStringList missing;
-    for (const char* tool : {"sway", "swaymsg", "grim"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
-            missing.append(QLatin1String(tool));
-        }
-    }
-    if (!missing.isEmpty()) {
-        error = missing.join(u", ") +
-                QStringLiteral(" not installed (scripts/install-deps installs sway and grim)");
+    error = MissingTools({"sway", "swaymsg", "grim"});
+    if (!error.isEmpty()) {
         return false;
     }
     runtime_ = std::make_unique<QTemporaryDir>();
@@ -56,7 +48,6 @@ bool SwaySession::Start(int scale, const QString& virtualPointer, QString& error
         error = QStringLiteral("cannot make the runtime folders");
         return false;
     }
-    const bool root = geteuid() == 0;
     QFile config(runtime_->filePath(QStringLiteral("config")));
     if (!config.open(QIODevice::WriteOnly | QIODevice::Text)) {
         error = QStringLiteral("cannot write the sway configuration");
@@ -70,7 +61,8 @@ bool SwaySession::Start(int scale, const QString& virtualPointer, QString& error
                      .arg(scale)
                      .toUtf8());
     config.close();
-    if (root && chown(QFile::encodeName(runtime_->path()).constData(), 65534, 65534) != 0) {
+    if (geteuid() == 0 &&
+        chown(QFile::encodeName(runtime_->path()).constData(), kNobody, kNobody) != 0) {
         error = QStringLiteral("cannot hand the runtime folder to nobody");
         return false;
     }
@@ -84,15 +76,8 @@ bool SwaySession::Start(int scale, const QString& virtualPointer, QString& error
     env.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
     env.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
     env.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
-    const QStringList sway{QStringLiteral("sway"), QStringLiteral("-c"), config.fileName()};
-    const bool started =
-        root ? sway_.Start(QStringLiteral("setpriv"),
-                           QStringList{"--reuid", kUnprivileged, "--regid", kUnprivileged,
-                                       "--clear-groups", "--pdeathsig", "TERM", "--"} +
-                               sway,
-                           env, error)
-             : sway_.Start(sway.first(), sway.mid(1), env, error);
-    if (!started) {
+    sway_.RunAsWhenRoot(kNobody, kNobody);
+    if (!sway_.Start(QStringLiteral("sway"), {"-c", config.fileName()}, env, error)) {
         return false;
     }
     const bool up = PollUntil(

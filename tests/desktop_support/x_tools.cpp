@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
-#include <QStandardPaths>
 #include <cstdio>
 
 #include "helper_process.h"
@@ -81,16 +80,16 @@ QProcessEnvironment ProgramEnvironment(int scale) {
 
 int RunOnPrivateDisplay(int argc, char** argv, const QString& screen,
                         const std::function<int()>& test) {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) {
-        std::fputs("FAIL: Xvfb is not installed (scripts/install-deps installs xvfb)\n", stderr);
+    const QString missing = MissingTools({"Xvfb", "xdotool"});
+    if (!missing.isEmpty()) {
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(missing));
         return 1;
     }
     // Started before the application object, which needs the display; the process's blocking
     // calls need no event loop.
     XServer server;
     QString error;
-    const QString display = server.Start(xvfb, 20'000, error, screen);
+    const QString display = server.Start(QStringLiteral("Xvfb"), 20'000, error, screen);
     if (display.isEmpty()) {
         std::fprintf(stderr, "FAIL: cannot start Xvfb: %s\n", qPrintable(error));
         return 1;

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -57,8 +56,8 @@ class EndToEndTest final : public QObject {
 
     // openbox, which takes over the windows already shown.
     void StartWindowManager() {
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        QVERIFY2(!openbox.isEmpty(), "openbox is not installed (scripts/install-deps installs it)");
+        const QString missing = gomoku::e2e::MissingTools({"openbox"});
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
         QVERIFY(wmHome_.isValid());
         QFile config(wmHome_.filePath(QStringLiteral("rc.xml")));
         QVERIFY(config.open(QIODevice::WriteOnly));
@@ -71,7 +70,7 @@ class EndToEndTest final : public QObject {
         QString error;
         // It runs its start-up command once it manages windows; a window mapped before that,
         // while it sets itself up, can be lost.
-        QVERIFY2(windowManager_.Start(openbox,
+        QVERIFY2(windowManager_.Start(QStringLiteral("openbox"),
                                       {"--config-file", config.fileName(), "--sm-disable",
                                        "--startup", "echo ready"},
                                       env, error),
