@@ -42,7 +42,6 @@ class HelperProcess {
 
     bool Running() const { return process_.state() != QProcess::NotRunning; }
     qint64 ProcessId() const { return process_.processId(); }
-    QProcess& Process() { return process_; }
 
   private:
     QProcess process_;

@@ -114,6 +114,9 @@ void SwaySession::Stop() {
 QProcessEnvironment SwaySession::ClientEnvironment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
+    if (!clientRuntime_) {
+        return env;
+    }
     // An absolute path: the client's runtime folder is not sway's.
     env.insert(QStringLiteral("WAYLAND_DISPLAY"), display_);
     env.insert(QStringLiteral("SWAYSOCK"), ipc_);

@@ -41,8 +41,8 @@ class EndToEndTest final : public QObject {
     HelperProcess program_;
     QString window_;
 
-    // Starts the program on the test's own session bus: without one, the system's D-Bus
-    // library keeps what it allocated when the program ends.
+    // Starts the program on the test's own session bus, as a desktop session gives one:
+    // without it, D-Bus starts a bus through the X display that outlives the test.
     void StartProgram() {
         QString error;
         QVERIFY2(bus_.Start(10'000, error), qPrintable(error));

@@ -108,12 +108,12 @@ class WaylandTest final : public QObject {
                                  10'000);
         const QImage empty = grabBoard();
         QCOMPARE(empty.size(), QSize(kBoard * scale, kBoard * scale));
-        // The board colour starts right under the menu bar, in the window's top 550 - 550.
-        const QImage window0 = sway_.Grab(frame);
+        // The board starts right under the menu bar and reaches the window's bottom edge.
+        const QImage whole = sway_.Grab(frame);
         const int boardTop = (frame.height() - kBoard) * scale;
-        QVERIFY(window0.pixelColor(5 * scale, boardTop - 1) != BoardColour);
-        QCOMPARE(window0.pixelColor(5 * scale, boardTop), BoardColour);
-        QCOMPARE(window0.pixelColor(5 * scale, window0.height() - 1), BoardColour);
+        QVERIFY(whole.pixelColor(5 * scale, boardTop - 1) != BoardColour);
+        QCOMPARE(whole.pixelColor(5 * scale, boardTop), BoardColour);
+        QCOMPARE(whole.pixelColor(5 * scale, whole.height() - 1), BoardColour);
         // Every grid line at its place, sharp, at the output's resolution.
         for (const Qt::Orientation along : {Qt::Horizontal, Qt::Vertical}) {
             const QString fault = GridProfileFault(empty, scale, along);
