@@ -6,11 +6,10 @@
 //
 // The first program is the yardstick for the ratios; the others are held against MAX_RATIO of
 // its start-up time and MAX_MIB of resident memory.
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
+
+#include <QProcessEnvironment>
+#include <QString>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "helper_process.h"
 #include "x_server.h"
 
 namespace {
@@ -44,21 +44,18 @@ struct Connection {
     ~Connection() { xcb_disconnect(c); }
 };
 
-pid_t Launch(const std::string& path, const std::string& display, const std::string& runtime) {
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) {
-            _exit(127);
-        }
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+bool Launch(gomoku::e2e::HelperProcess& process, const std::string& path,
+            const std::string& display, const std::string& runtime) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
+    QString error;
+    if (!process.Start(QString::fromStdString(path), {}, env, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
     }
-    return pid;
+    return true;
 }
 
 // The top-level window that the next map of a child of the root shows.
@@ -104,7 +101,7 @@ bool Painted(xcb_connection_t* c, xcb_window_t window) {
     return pixel == kBoardColour;
 }
 
-double ResidentMebibytes(pid_t pid) {
+double ResidentMebibytes(qint64 pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -115,12 +112,6 @@ double ResidentMebibytes(pid_t pid) {
     return -1;
 }
 
-void Stop(pid_t pid) {
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-}
-
 // One launch: seconds to the painted window, and the resident set after settling.
 bool Measure(xcb_connection_t* c, Program& program, const std::string& display,
              const std::string& runtime, std::chrono::milliseconds settle, bool keep) {
@@ -129,8 +120,8 @@ bool Measure(xcb_connection_t* c, Program& program, const std::string& display,
         std::free(stale);
     }
     const auto start = Clock::now();
-    const pid_t pid = Launch(program.path, display, runtime);
-    if (pid < 0) {
+    gomoku::e2e::HelperProcess process;
+    if (!Launch(process, program.path, display, runtime)) {
         return false;
     }
     const auto deadline = start + kLaunchTimeout;
@@ -147,12 +138,11 @@ bool Measure(xcb_connection_t* c, Program& program, const std::string& display,
     if (!painted) {
         std::fprintf(stderr, "%s: no painted window within %lld s\n", program.name.c_str(),
                      static_cast<long long>(kLaunchTimeout.count()));
-        Stop(pid);
         return false;
     }
     std::this_thread::sleep_for(settle);
-    const double rss = ResidentMebibytes(pid);
-    Stop(pid);
+    const double rss = ResidentMebibytes(process.ProcessId());
+    process.Stop();
     if (keep) {
         program.seconds.push_back(std::chrono::duration<double>(shown - start).count());
         program.mebibytes.push_back(rss);
@@ -202,11 +192,12 @@ int main(int argc, char** argv) {
     } removeRuntime{runtime};
 
     gomoku::e2e::XServer server;
-    std::string error;
-    const std::string display = server.Start("/usr/bin/Xvfb", 10000, error);
+    QString error;
+    const std::string display =
+        server.Start(QStringLiteral("/usr/bin/Xvfb"), 10000, error).toStdString();
     if (display.empty()) {
-        std::fprintf(stderr, "Xvfb: %s\n", error.c_str());
-        return 77;
+        std::fprintf(stderr, "Xvfb: %s\n", qPrintable(error));
+        return 1;
     }
     Connection connection{xcb_connect(display.c_str(), nullptr)};
     xcb_connection_t* c = connection.c;

@@ -20,7 +20,6 @@
 using gomoku::e2e::BoardColour;
 using gomoku::e2e::ReadStones;
 using gomoku::e2e::Rect;
-using gomoku::e2e::Stones;
 using gomoku::e2e::WindowTitle;
 using gomoku::e2e::XDoTool;
 
@@ -44,22 +43,6 @@ QString DesktopKey(const QString& file, const QString& key) {
         }
     }
     return {};
-}
-
-// How many of the area's 2 x 2 blocks of device pixels are not of one colour: a picture scaled
-// up from half the resolution has none.
-int FineBlocks(const QImage& picture, const QRect& area) {
-    int fine = 0;
-    for (int y = area.top(); y < area.bottom(); y += 2) {
-        for (int x = area.left(); x < area.right(); x += 2) {
-            const QRgb p = picture.pixel(x, y);
-            fine += p != picture.pixel(x + 1, y) || p != picture.pixel(x, y + 1) ||
-                            p != picture.pixel(x + 1, y + 1)
-                        ? 1
-                        : 0;
-        }
-    }
-    return fine;
 }
 
 }  // namespace
@@ -205,15 +188,13 @@ class InstalledProgramTest final : public QObject {
                          QString::number(board_.y + into), "click", "1"}));
         QTRY_VERIFY_WITH_TIMEOUT(ReadStones(GrabBoard(), scale).white.size() == 1, 10'000);
         const QImage played = GrabBoard();
-        const Stones stones = ReadStones(played, scale);
-        QCOMPARE(stones.black, QList<QPoint>{QPoint(10, 10)});
-        QCOMPARE(stones.white.size(), 1);
-        QCOMPARE(stones.other, 0);
+        const QString fault = gomoku::e2e::FirstMoveFault(played, scale, {10, 10});
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         if (scale == 2) {
             // The stone's rim is drawn at the device resolution, not scaled up.
             const QRect cell(275 * scale, 275 * scale, 25 * scale, 25 * scale);
-            QVERIFY2(FineBlocks(played, cell) > 20,
-                     qPrintable(QString::number(FineBlocks(played, cell))));
+            QVERIFY2(gomoku::e2e::FineBlocks(played, cell) > 20,
+                     qPrintable(QString::number(gomoku::e2e::FineBlocks(played, cell))));
         }
         QVERIFY(program_.state() == QProcess::Running);
     }

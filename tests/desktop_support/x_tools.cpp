@@ -3,26 +3,21 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QPixmap>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <cstdio>
 
+#include "helper_process.h"
 #include "x_server.h"
 
 namespace gomoku::e2e {
 
 std::optional<QString> RunTool(const QString& program, const QStringList& arguments,
                                int timeoutMs) {
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(timeoutMs) || tool.exitStatus() != QProcess::NormalExit ||
-        tool.exitCode() != 0) {
-        tool.kill();
-        tool.waitForFinished(1'000);
+    const std::optional<QByteArray> output = ToolOutput(program, arguments, timeoutMs);
+    if (!output) {
         return std::nullopt;
     }
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    return QString::fromUtf8(*output).trimmed();
 }
 
 std::optional<QString> XDoTool(const QStringList& arguments) {
@@ -66,6 +61,13 @@ QImage GrabScreen(const Rect& area) {
         .convertToFormat(QImage::Format_RGB32);
 }
 
+QImage GrabWindow(const QString& window, const Rect& area) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(window.toULongLong(), area.x, area.y, area.width, area.height)
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 QProcessEnvironment ProgramEnvironment(int scale) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -76,32 +78,28 @@ QProcessEnvironment ProgramEnvironment(int scale) {
     return env;
 }
 
-int RunOnPrivateDisplay(int argc, char** argv, const std::string& screen,
+int RunOnPrivateDisplay(int argc, char** argv, const QString& screen,
                         const std::function<int()>& test) {
-    constexpr int kSkipped = 77;
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) {
-        std::puts("SKIP: Xvfb is not installed (scripts/install-deps installs it)");
-        return kSkipped;
+    const QString missing = MissingTools({"Xvfb", "xdotool"});
+    if (!missing.isEmpty()) {
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(missing));
+        return 1;
     }
+    // Started before the application object, which needs the display; the process's blocking
+    // calls need no event loop.
     XServer server;
-    std::string error;
-    const std::string display = server.Start(xvfb.toStdString(), 20'000, error, screen);
-    if (display.empty()) {
-        std::fprintf(stderr, "cannot start Xvfb: %s\n", error.c_str());
+    QString error;
+    const QString display = server.Start(QStringLiteral("Xvfb"), 20'000, error, screen);
+    if (display.isEmpty()) {
+        std::fprintf(stderr, "FAIL: cannot start Xvfb: %s\n", qPrintable(error));
         return 1;
     }
     // The programs under test inherit these.
-    qputenv("DISPLAY", display.c_str());
+    qputenv("DISPLAY", display.toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
     qunsetenv("QT_SCALE_FACTOR");
-    int result = 1;
-    {
-        QGuiApplication app(argc, argv);
-        result = test();
-    }
-    server.Stop();
-    return result;
+    QGuiApplication app(argc, argv);
+    return test();
 }
 
 Stones ReadStones(const QImage& board, int scale) {
@@ -121,6 +119,35 @@ Stones ReadStones(const QImage& board, int scale) {
         }
     }
     return stones;
+}
+
+QString FirstMoveFault(const QImage& board, int scale, const QPoint& cell) {
+    const Stones stones = ReadStones(board, scale);
+    if (stones.black == QList<QPoint>{cell} && stones.white.size() == 1 && stones.other == 0) {
+        return {};
+    }
+    QStringList black;
+    for (const QPoint& p : stones.black) {
+        black.append(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y()));
+    }
+    return QStringLiteral("black stones at [%1], %2 white, %3 cells of another colour")
+        .arg(black.join(u", "))
+        .arg(stones.white.size())
+        .arg(stones.other);
+}
+
+int FineBlocks(const QImage& picture, const QRect& area) {
+    int fine = 0;
+    for (int y = area.top(); y < area.bottom(); y += 2) {
+        for (int x = area.left(); x < area.right(); x += 2) {
+            const QRgb p = picture.pixel(x, y);
+            fine += p != picture.pixel(x + 1, y) || p != picture.pixel(x, y + 1) ||
+                            p != picture.pixel(x + 1, y + 1)
+                        ? 1
+                        : 0;
+        }
+    }
+    return fine;
 }
 
 }  // namespace gomoku::e2e

@@ -5,12 +5,12 @@
 #include <QList>
 #include <QPoint>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 #include <functional>
 #include <optional>
-#include <string>
 
 namespace gomoku::e2e {
 
@@ -35,6 +35,9 @@ QString VisibleWindowOf(qint64 pid);
 
 // A part of the screen, in device pixels.
 QImage GrabScreen(const Rect& area);
+// A part of a window, in device pixels from its top left corner: under a window manager, which
+// puts the window into a frame of its own.
+QImage GrabWindow(const QString& window, const Rect& area);
 
 // For a program on this process's display: the X platform, and `scale` device pixels to a
 // logical one.
@@ -50,13 +53,22 @@ struct Stones {
 // A picture of the client area, with `scale` device pixels to a logical one.
 Stones ReadStones(const QImage& board, int scale = 1);
 
+// Empty when the picture shows what the first click on `cell` gives: the user's black stone
+// there, one white answer, nothing else; otherwise what it shows.
+QString FirstMoveFault(const QImage& board, int scale, const QPoint& cell);
+
+// How many of the area's 2 x 2 blocks of device pixels are not of one colour: a picture scaled
+// up from half the resolution has none.
+int FineBlocks(const QImage& picture, const QRect& area);
+
 // Runs the test with this process's Qt on a private Xvfb screen of the given size
-// (WIDTHxHEIGHTxDEPTH); 77, skipped, where Xvfb is not installed.
-int RunOnPrivateDisplay(int argc, char** argv, const std::string& screen,
+// (WIDTHxHEIGHTxDEPTH); fails, saying so, where Xvfb is not installed.
+int RunOnPrivateDisplay(int argc, char** argv, const QString& screen,
                         const std::function<int()>& test);
 
 template <typename Test>
-int RunOnPrivateDisplay(int argc, char** argv, const std::string& screen = "1280x1024x24") {
+int RunOnPrivateDisplay(int argc, char** argv,
+                        const QString& screen = QStringLiteral("1280x1024x24")) {
     return RunOnPrivateDisplay(argc, argv, screen, [&] {
         Test test;
         return QTest::qExec(&test, argc, argv);
