@@ -1,0 +1,183 @@
+// The window as a screen reader reaches it: over AT-SPI, on a session bus of the test's own
+// (ctest starts it under dbus-run-session) and a private Xvfb. The window lives in this process
+// with a fixed seed; atspi_probe.py finds, reads and works it from outside, as a screen reader
+// does, while this process goes on serving its events.
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+#include "game/board.h"
+#include "game/texts.h"
+#include "ui/board_widget.h"
+#include "ui/main_form.h"
+#include "ui/ui_texts.h"
+#include "ui_test_support.h"
+#include "x_server.h"
+
+using gomoku::ui::Text;
+
+class AccessibilityTest final : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TMainForm> form_;
+    QProcess probe_;
+
+    void StartProbe(const QStringList& arguments) {
+        probe_.start(QStringLiteral(GOMOKU_PYTHON),
+                     QStringList{QStringLiteral(GOMOKU_ATSPI_PROBE),
+                                 QString::number(QCoreApplication::applicationPid())} +
+                         arguments);
+    }
+
+    // Waits for the probe, serving the window's events meanwhile; its answer.
+    void FinishProbe(QJsonDocument& answer) {
+        QVERIFY2(QTest::qWaitFor([this] { return probe_.state() == QProcess::NotRunning; }, 60'000),
+                 "the probe did not finish");
+        const QByteArray err = probe_.readAllStandardError();
+        QVERIFY2(probe_.exitStatus() == QProcess::NormalExit && probe_.exitCode() == 0,
+                 err.constData());
+        QJsonParseError error;
+        answer = QJsonDocument::fromJson(probe_.readAllStandardOutput(), &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    }
+
+    void Probe(const QStringList& arguments, QJsonDocument& answer) {
+        StartProbe(arguments);
+        FinishProbe(answer);
+    }
+
+    void VerifyBoardSays(const QString& description) {
+        QJsonDocument board;
+        Probe({QStringLiteral("board")}, board);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(board[u"name"].toString(), Text(gomoku::ui::BoardName));
+        QCOMPARE(board[u"description"].toString(), description);
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"),
+                 "no session bus: run this under dbus-run-session");
+    }
+
+    void init() {
+        form_ = gomoku::uitest::MakeShownForm(20240611);
+        QVERIFY(form_);
+    }
+
+    void cleanup() { form_.reset(); }
+
+    // Every item by its Chinese name, in its place, with no shortcut key.
+    void menu() {
+        QJsonDocument items;
+        Probe({QStringLiteral("menu")}, items);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const QString init = Text(gomoku::ui::InitMenuText);
+        // Name, and the name of the item it hangs under: the menu bar has none.
+        const QList<QPair<QString, QString>> expected{{init, QString()},
+                                                      {Text(gomoku::ui::UserFirstText), init},
+                                                      {Text(gomoku::ui::ComputerFirstText), init},
+                                                      {Text(gomoku::ui::AutoPlayText), init},
+                                                      {Text(gomoku::ui::HomePageText), QString()}};
+        QCOMPARE(items.array().size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const QJsonObject item = items.array()[i].toObject();
+            QCOMPARE(item[u"name"].toString(), expected[i].first);
+            QCOMPARE(item[u"role"].toString(), QStringLiteral("menu item"));
+            QCOMPARE(item[u"parent"].toString(), expected[i].second);
+            const QJsonArray actions = item[u"actions"].toArray();
+            QVERIFY(!actions.isEmpty());
+            for (const QJsonValue& action : actions) {
+                QCOMPARE(action.toArray()[1].toString(), QString());
+            }
+        }
+        VerifyBoardSays(Text(gomoku::ui::UserToMoveText));
+    }
+
+    // The user's win is read out from its box, and from the board; "用户先", chosen over
+    // AT-SPI, opens a new game.
+    void announcementAndNewGame() {
+        for (int x = 0; x < 4; ++x) {
+            form_->State().Board[x][5] = gomoku::UserStone;
+        }
+        StartProbe({QStringLiteral("box")});
+        // Should the probe never press the box's button, the click would not return.
+        bool closedByTest = false;
+        QTimer fallback;
+        fallback.setSingleShot(true);
+        connect(&fallback, &QTimer::timeout, [&closedByTest] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                closedByTest = true;
+                box->close();
+            }
+        });
+        fallback.start(60'000);
+        QTest::mouseClick(form_->BoardArea(), Qt::LeftButton, {}, QPoint(37 + 25 * 4, 37 + 25 * 5));
+        fallback.stop();
+        QVERIFY(!closedByTest);
+
+        QJsonDocument box;
+        FinishProbe(box);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const QString wins = Text(gomoku::UserWinsText);
+        QCOMPARE(box[u"role"].toString(), QStringLiteral("alert"));
+        QCOMPARE(box[u"title"].toString(), Text(gomoku::ui::AppTitle));
+        QCOMPARE(box[u"description"].toString(), wins);
+        QCOMPARE(box[u"texts"].toArray(), QJsonArray{wins});
+        const QJsonArray buttons = box[u"buttons"].toArray();
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(buttons[0][u"name"].toString(), Text(gomoku::ui::OkText));
+        QCOMPARE(form_->State().GameOver, 1);
+        VerifyBoardSays(wins);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        QJsonDocument pressed;
+        Probe({QStringLiteral("press"), Text(gomoku::ui::UserFirstText)}, pressed);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(form_->State().GameOver, 0, 10'000);
+        QCOMPARE(form_->State().Board, gomoku::Board{});
+        QVERIFY(!form_->ShanShuoTimer->isActive());
+        VerifyBoardSays(Text(gomoku::ui::UserToMoveText));
+    }
+};
+
+int main(int argc, char** argv) {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) {
+        std::puts("SKIP: Xvfb is not installed (scripts/install-deps installs it)");
+        return 77;
+    }
+    gomoku::e2e::XServer server;
+    std::string error;
+    const std::string display = server.Start(xvfb.toStdString(), 20'000, error);
+    if (display.empty()) {
+        std::fprintf(stderr, "cannot start Xvfb: %s\n", error.c_str());
+        return 1;
+    }
+    qputenv("DISPLAY", display.c_str());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("QT_SCALE_FACTOR");
+    // Without a desktop that asks for it, Qt serves AT-SPI only when told to.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    return gomoku::uitest::RunUiTest<AccessibilityTest>(argc, argv);
+}
+
+#include "a11y_test.moc"
