@@ -160,16 +160,13 @@ class AccessibilityTest final : public QObject {
 };
 
 int main(int argc, char** argv) {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) {
-        std::puts("SKIP: Xvfb is not installed (scripts/install-deps installs it)");
-        return 77;
-    }
+    // Xvfb is one of the test's packages: without it the test fails rather than skips.
     gomoku::e2e::XServer server;
     std::string error;
-    const std::string display = server.Start(xvfb.toStdString(), 20'000, error);
+    const std::string display = server.Start(
+        QStandardPaths::findExecutable(QStringLiteral("Xvfb")).toStdString(), 20'000, error);
     if (display.empty()) {
-        std::fprintf(stderr, "cannot start Xvfb: %s\n", error.c_str());
+        std::fprintf(stderr, "no private X display: %s\n", error.c_str());
         return 1;
     }
     qputenv("DISPLAY", display.c_str());
