@@ -8,6 +8,7 @@
 #include <QtGlobal>
 #include <cstdio>
 
+#include <mutex>
 #include <utility>
 
 #include "ui/build_settings.h"
@@ -54,6 +55,8 @@ struct HeldMessage {
     QString message;
 };
 
+// Qt may log from its own threads too, such as the X event reader.
+std::mutex heldLock;
 bool holding = false;
 QList<HeldMessage> held;
 QtMessageHandler previousHandler = nullptr;
@@ -66,7 +69,16 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         // Qt is half made: nothing of it may run any more, its exit handlers included.
         _exit(1);
     }
-    held.append({type, context.file, context.function, context.category, context.line, message});
+    {
+        const std::lock_guard lock(heldLock);
+        if (holding) {
+            held.append(
+                {type, context.file, context.function, context.category, context.line, message});
+            return;
+        }
+    }
+    // A thread's message that came just after Started(): the usual handler is back.
+    qt_message_output(type, context, message);
 }
 
 }  // namespace
@@ -162,12 +174,16 @@ StartUpGuard::StartUpGuard(int argc, char** argv) {
 }
 
 void StartUpGuard::Started() {
-    if (!holding) {
-        return;
+    QList<HeldMessage> messages;
+    {
+        const std::lock_guard lock(heldLock);
+        if (!holding) {
+            return;
+        }
+        holding = false;
+        qInstallMessageHandler(previousHandler);
+        messages = std::exchange(held, {});
     }
-    holding = false;
-    qInstallMessageHandler(previousHandler);
-    const QList<HeldMessage> messages = std::exchange(held, {});
     for (const HeldMessage& m : messages) {
         const QMessageLogContext context(m.file.constData(), m.line, m.function.constData(),
                                          m.category.constData());
