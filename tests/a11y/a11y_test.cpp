@@ -1,12 +1,14 @@
 // The window as a screen reader reaches it: over AT-SPI, on a session bus of the test's own
-// (ctest starts it under dbus-run-session) and a private Xvfb. The window lives in this process
-// with a fixed seed; atspi_probe.py finds, reads and works it from outside, as a screen reader
-// does, while this process goes on serving its events.
+// (ctest starts it under dbus-run-session) and a private Xvfb. atspi_probe.py finds, reads and
+// works it from outside, as a screen reader does. The window lives in this process with a fixed
+// seed, which goes on serving its events meanwhile, so that a won game is read out; and the
+// installed program itself shows its menu and its error report.
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -29,11 +31,11 @@ class AccessibilityTest final : public QObject {
   private:
     std::unique_ptr<TMainForm> form_;
     QProcess probe_;
+    qint64 windowPid_ = 0;  // whose window the probe reads
 
     void StartProbe(const QStringList& arguments) {
         probe_.start(QStringLiteral(GOMOKU_PYTHON),
-                     QStringList{QStringLiteral(GOMOKU_ATSPI_PROBE),
-                                 QString::number(QCoreApplication::applicationPid())} +
+                     QStringList{QStringLiteral(GOMOKU_ATSPI_PROBE), QString::number(windowPid_)} +
                          arguments);
     }
 
@@ -64,21 +66,8 @@ class AccessibilityTest final : public QObject {
         QCOMPARE(board[u"description"].toString(), description);
     }
 
-  private slots:
-    void initTestCase() {
-        QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"),
-                 "no session bus: run this under dbus-run-session");
-    }
-
-    void init() {
-        form_ = gomoku::uitest::MakeShownForm(20240611);
-        QVERIFY(form_);
-    }
-
-    void cleanup() { form_.reset(); }
-
     // Every item by its Chinese name, in its place, with no shortcut key.
-    void menu() {
+    void VerifyMenu() {
         QJsonDocument items;
         Probe({QStringLiteral("menu")}, items);
         if (QTest::currentTestFailed()) {
@@ -102,6 +91,27 @@ class AccessibilityTest final : public QObject {
             for (const QJsonValue& action : actions) {
                 QCOMPARE(action.toArray()[1].toString(), QString());
             }
+        }
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"),
+                 "no session bus: run this under dbus-run-session");
+    }
+
+    void init() {
+        form_ = gomoku::uitest::MakeShownForm(20240611);
+        QVERIFY(form_);
+        windowPid_ = QCoreApplication::applicationPid();
+    }
+
+    void cleanup() { form_.reset(); }
+
+    void menu() {
+        VerifyMenu();
+        if (QTest::currentTestFailed()) {
+            return;
         }
         VerifyBoardSays(Text(gomoku::ui::UserToMoveText));
     }
@@ -156,6 +166,56 @@ class AccessibilityTest final : public QObject {
         QCOMPARE(form_->State().Board, gomoku::Board{});
         QVERIFY(!form_->ShanShuoTimer->isActive());
         VerifyBoardSays(Text(gomoku::ui::UserToMoveText));
+    }
+
+    // The program as installed: its menu, a command chosen over AT-SPI, and the error report
+    // of a real click in the right margin, which no seed decides.
+    void theProgram() {
+        form_.reset();
+        QProcess program;
+        program.start(QStringLiteral(GOMOKU_PROGRAM), QStringList{});
+        QVERIFY(program.waitForStarted(30'000));
+        windowPid_ = program.processId();
+        const auto stop = qScopeGuard([&program] {
+            program.kill();
+            program.waitForFinished(30'000);
+        });
+        VerifyMenu();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QJsonDocument answer;
+        Probe({QStringLiteral("press"), Text(gomoku::ui::UserFirstText)}, answer);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        Probe({QStringLiteral("extents"), Text(gomoku::ui::BoardName)}, answer);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(answer[u"width"].toInt(), 550);
+        QCOMPARE(answer[u"height"].toInt(), 550);
+        const int x = answer[u"x"].toInt() + 540;
+        const int y = answer[u"y"].toInt() + 100;
+
+        StartProbe({QStringLiteral("box")});
+        QProcess click;
+        click.start(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+                     QStringLiteral("click"), QStringLiteral("1")});
+        QVERIFY(click.waitForFinished(30'000));
+        QCOMPARE(click.exitCode(), 0);
+        FinishProbe(answer);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const QString error = QStringLiteral("Range check error.");
+        QCOMPARE(answer[u"title"].toString(), Text(gomoku::ui::AppTitle));
+        QCOMPARE(answer[u"texts"].toArray(), QJsonArray{error});
+        QCOMPARE(answer[u"buttons"].toArray().size(), 1);
+        QCOMPARE(answer[u"buttons"][0][u"name"].toString(), Text(gomoku::ui::OkText));
+        VerifyBoardSays(Text(gomoku::ui::UserToMoveText));
+        QCOMPARE(program.state(), QProcess::Running);
     }
 };
 

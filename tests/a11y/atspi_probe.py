@@ -5,6 +5,7 @@
                                     actions with their key bindings
     atspi_probe.py PID board        the board area's name and description
     atspi_probe.py PID press NAME   does the first action of the menu item NAME
+    atspi_probe.py PID extents NAME where the accessible NAME is on the screen
     atspi_probe.py PID box          waits for a message box; its title, texts and buttons; then
                                     presses its button "确定"
 
@@ -100,6 +101,14 @@ def press(app, name):
     return {"pressed": name}
 
 
+def extents(app, name):
+    found = next((a for a in walk(app) if a.name == name), None)
+    if found is None:
+        fail(f"no accessible named {name}")
+    box = found.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return {"x": box.x, "y": box.y, "width": box.width, "height": box.height}
+
+
 def box(app):
     def find():
         for window in children(app):
@@ -135,6 +144,8 @@ def main():
         result = board(app)
     elif command == "press" and len(sys.argv) == 4:
         result = press(app, sys.argv[3])
+    elif command == "extents" and len(sys.argv) == 4:
+        result = extents(app, sys.argv[3])
     elif command == "box":
         result = box(app)
     else:
