@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "game/board.h"
 #include "game/texts.h"
@@ -24,6 +25,18 @@
 #include "x_server.h"
 
 using gomoku::ui::Text;
+
+namespace {
+
+// Fails the running test function with a reason, as QVERIFY2 would, from any helper.
+bool Check(bool condition, const QString& reason, int line) {
+    if (!condition) {
+        QTest::qFail(qPrintable(reason), __FILE__, line);
+    }
+    return condition;
+}
+
+}  // namespace
 
 class AccessibilityTest final : public QObject {
     Q_OBJECT
@@ -39,38 +52,51 @@ class AccessibilityTest final : public QObject {
                          arguments);
     }
 
-    // Waits for the probe, serving the window's events meanwhile; its answer.
-    void FinishProbe(QJsonDocument& answer) {
-        QVERIFY2(QTest::qWaitFor([this] { return probe_.state() == QProcess::NotRunning; }, 60'000),
-                 "the probe did not finish");
-        const QByteArray err = probe_.readAllStandardError();
-        QVERIFY2(probe_.exitStatus() == QProcess::NormalExit && probe_.exitCode() == 0,
-                 err.constData());
-        QJsonParseError error;
-        answer = QJsonDocument::fromJson(probe_.readAllStandardOutput(), &error);
-        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
-    }
-
-    void Probe(const QStringList& arguments, QJsonDocument& answer) {
-        StartProbe(arguments);
-        FinishProbe(answer);
-    }
-
-    void VerifyBoardSays(const QString& description) {
-        QJsonDocument board;
-        Probe({QStringLiteral("board")}, board);
-        if (QTest::currentTestFailed()) {
-            return;
+    // Waits for the probe, serving the window's events meanwhile. Its answer; nothing, with the
+    // test failed, when it gave none.
+    std::optional<QJsonDocument> FinishProbe() {
+        const bool finished =
+            QTest::qWaitFor([this] { return probe_.state() == QProcess::NotRunning; }, 60'000);
+        if (!Check(finished, QStringLiteral("the probe did not finish"), __LINE__)) {
+            probe_.kill();
+            probe_.waitForFinished();
+            return std::nullopt;
         }
-        QCOMPARE(board[u"name"].toString(), Text(gomoku::ui::BoardName));
-        QCOMPARE(board[u"description"].toString(), description);
+        const bool ok = probe_.exitStatus() == QProcess::NormalExit && probe_.exitCode() == 0;
+        if (!Check(ok, QString::fromUtf8(probe_.readAllStandardError()), __LINE__)) {
+            return std::nullopt;
+        }
+        QJsonParseError error;
+        const QJsonDocument answer =
+            QJsonDocument::fromJson(probe_.readAllStandardOutput(), &error);
+        if (!Check(error.error == QJsonParseError::NoError, error.errorString(), __LINE__)) {
+            return std::nullopt;
+        }
+        return answer;
+    }
+
+    std::optional<QJsonDocument> Probe(const QStringList& arguments) {
+        StartProbe(arguments);
+        return FinishProbe();
+    }
+
+    bool BoardSays(const QString& description) {
+        const std::optional<QJsonDocument> board = Probe({QStringLiteral("board")});
+        return board &&
+               Check((*board)[u"name"].toString() == Text(gomoku::ui::BoardName),
+                     QStringLiteral("the board area is called '%1'")
+                         .arg((*board)[u"name"].toString()),
+                     __LINE__) &&
+               Check((*board)[u"description"].toString() == description,
+                     QStringLiteral("the board says '%1', not '%2'")
+                         .arg((*board)[u"description"].toString(), description),
+                     __LINE__);
     }
 
     // Every item by its Chinese name, in its place, with no shortcut key.
     void VerifyMenu() {
-        QJsonDocument items;
-        Probe({QStringLiteral("menu")}, items);
-        if (QTest::currentTestFailed()) {
+        const std::optional<QJsonDocument> items = Probe({QStringLiteral("menu")});
+        if (!items) {
             return;
         }
         const QString init = Text(gomoku::ui::InitMenuText);
@@ -80,9 +106,9 @@ class AccessibilityTest final : public QObject {
                                                       {Text(gomoku::ui::ComputerFirstText), init},
                                                       {Text(gomoku::ui::AutoPlayText), init},
                                                       {Text(gomoku::ui::HomePageText), QString()}};
-        QCOMPARE(items.array().size(), expected.size());
+        QCOMPARE(items->array().size(), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
-            const QJsonObject item = items.array()[i].toObject();
+            const QJsonObject item = items->array()[i].toObject();
             QCOMPARE(item[u"name"].toString(), expected[i].first);
             QCOMPARE(item[u"role"].toString(), QStringLiteral("menu item"));
             QCOMPARE(item[u"parent"].toString(), expected[i].second);
@@ -92,6 +118,17 @@ class AccessibilityTest final : public QObject {
                 QCOMPARE(action.toArray()[1].toString(), QString());
             }
         }
+    }
+
+    // A message box as the probe read it before it pressed "确定".
+    static void VerifyBox(const QJsonDocument& box, const QString& text) {
+        QCOMPARE(box[u"role"].toString(), QStringLiteral("alert"));
+        QCOMPARE(box[u"title"].toString(), Text(gomoku::ui::AppTitle));
+        QCOMPARE(box[u"description"].toString(), text);
+        QCOMPARE(box[u"texts"].toArray(), QJsonArray{text});
+        const QJsonArray buttons = box[u"buttons"].toArray();
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(buttons[0][u"name"].toString(), Text(gomoku::ui::OkText));
     }
 
   private slots:
@@ -110,10 +147,9 @@ class AccessibilityTest final : public QObject {
 
     void menu() {
         VerifyMenu();
-        if (QTest::currentTestFailed()) {
-            return;
+        if (!QTest::currentTestFailed()) {
+            QVERIFY(BoardSays(Text(gomoku::ui::UserToMoveText)));
         }
-        VerifyBoardSays(Text(gomoku::ui::UserToMoveText));
     }
 
     // The user's win is read out from its box, and from the board; "用户先", chosen over
@@ -138,34 +174,18 @@ class AccessibilityTest final : public QObject {
         fallback.stop();
         QVERIFY(!closedByTest);
 
-        QJsonDocument box;
-        FinishProbe(box);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
+        const std::optional<QJsonDocument> box = FinishProbe();
+        QVERIFY(box);
         const QString wins = Text(gomoku::UserWinsText);
-        QCOMPARE(box[u"role"].toString(), QStringLiteral("alert"));
-        QCOMPARE(box[u"title"].toString(), Text(gomoku::ui::AppTitle));
-        QCOMPARE(box[u"description"].toString(), wins);
-        QCOMPARE(box[u"texts"].toArray(), QJsonArray{wins});
-        const QJsonArray buttons = box[u"buttons"].toArray();
-        QCOMPARE(buttons.size(), 1);
-        QCOMPARE(buttons[0][u"name"].toString(), Text(gomoku::ui::OkText));
+        VerifyBox(*box, wins);
         QCOMPARE(form_->State().GameOver, 1);
-        VerifyBoardSays(wins);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
+        QVERIFY(BoardSays(wins));
 
-        QJsonDocument pressed;
-        Probe({QStringLiteral("press"), Text(gomoku::ui::UserFirstText)}, pressed);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
+        QVERIFY(Probe({QStringLiteral("press"), Text(gomoku::ui::UserFirstText)}));
         QTRY_COMPARE_WITH_TIMEOUT(form_->State().GameOver, 0, 10'000);
         QCOMPARE(form_->State().Board, gomoku::Board{});
         QVERIFY(!form_->ShanShuoTimer->isActive());
-        VerifyBoardSays(Text(gomoku::ui::UserToMoveText));
+        QVERIFY(BoardSays(Text(gomoku::ui::UserToMoveText)));
     }
 
     // The program as installed: its menu, a command chosen over AT-SPI, and the error report
@@ -184,37 +204,25 @@ class AccessibilityTest final : public QObject {
         if (QTest::currentTestFailed()) {
             return;
         }
-        QJsonDocument answer;
-        Probe({QStringLiteral("press"), Text(gomoku::ui::UserFirstText)}, answer);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        Probe({QStringLiteral("extents"), Text(gomoku::ui::BoardName)}, answer);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        QCOMPARE(answer[u"width"].toInt(), 550);
-        QCOMPARE(answer[u"height"].toInt(), 550);
-        const int x = answer[u"x"].toInt() + 540;
-        const int y = answer[u"y"].toInt() + 100;
+        QVERIFY(Probe({QStringLiteral("press"), Text(gomoku::ui::UserFirstText)}));
+        const std::optional<QJsonDocument> board =
+            Probe({QStringLiteral("extents"), Text(gomoku::ui::BoardName)});
+        QVERIFY(board);
+        QCOMPARE((*board)[u"width"].toInt(), 550);
+        QCOMPARE((*board)[u"height"].toInt(), 550);
 
         StartProbe({QStringLiteral("box")});
         QProcess click;
         click.start(QStringLiteral("xdotool"),
-                    {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
-                     QStringLiteral("click"), QStringLiteral("1")});
+                    {QStringLiteral("mousemove"), QString::number((*board)[u"x"].toInt() + 540),
+                     QString::number((*board)[u"y"].toInt() + 100), QStringLiteral("click"),
+                     QStringLiteral("1")});
         QVERIFY(click.waitForFinished(30'000));
         QCOMPARE(click.exitCode(), 0);
-        FinishProbe(answer);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        const QString error = QStringLiteral("Range check error.");
-        QCOMPARE(answer[u"title"].toString(), Text(gomoku::ui::AppTitle));
-        QCOMPARE(answer[u"texts"].toArray(), QJsonArray{error});
-        QCOMPARE(answer[u"buttons"].toArray().size(), 1);
-        QCOMPARE(answer[u"buttons"][0][u"name"].toString(), Text(gomoku::ui::OkText));
-        VerifyBoardSays(Text(gomoku::ui::UserToMoveText));
+        const std::optional<QJsonDocument> box = FinishProbe();
+        QVERIFY(box);
+        VerifyBox(*box, QStringLiteral("Range check error."));
+        QVERIFY(BoardSays(Text(gomoku::ui::UserToMoveText)));
         QCOMPARE(program.state(), QProcess::Running);
     }
 };
