@@ -2,26 +2,27 @@
 
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QtMath>
 
-#include "ui/board_picture.h"
-#include "ui/main_form.h"
+#include "ui/ui_texts.h"
 
 namespace gomoku::ui {
 
-BoardWidget::BoardWidget(TMainForm& form) : QWidget(&form), form_(form) {
+BoardWidget::BoardWidget(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Board"));
     setFixedSize(BoardPicture::Size, BoardPicture::Size);
     // The picture covers every pixel, so Qt need not clear the area first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setContextMenuPolicy(Qt::PreventContextMenu);
+    setAccessibleName(Text(BoardName));
 }
 
 void BoardWidget::mousePressEvent(QMouseEvent* event) {
     event->accept();
     // A fractional position (on a scaled screen) lies within the pixel it has passed.
     const QPointF at = event->position();
-    form_.FormMouseDown(event->button(), event->modifiers(), qFloor(at.x()), qFloor(at.y()));
+    emit Pressed(event->button(), event->modifiers(), qFloor(at.x()), qFloor(at.y()));
 }
 
 void BoardWidget::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -29,7 +30,8 @@ void BoardWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void BoardWidget::paintEvent(QPaintEvent* /*event*/) {
-    form_.FormPaint();
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), picture_.Render(*board_, devicePixelRatioF()));
 }
 
 }  // namespace gomoku::ui

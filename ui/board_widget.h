@@ -2,19 +2,27 @@
 
 #include <QWidget>
 
+#include "game/board.h"
+#include "ui/board_picture.h"
+
 class QMouseEvent;
 class QPaintEvent;
 
-class TMainForm;
-
 namespace gomoku::ui {
 
-// The window's client area: hands every button press and every paint request to the form.
+// The window's client area: paints the board it is shown, and reports every button press.
 class BoardWidget final : public QWidget {
     Q_OBJECT
 
   public:
-    explicit BoardWidget(TMainForm& form);
+    explicit BoardWidget(QWidget* parent);
+
+    // The board to paint from now on; it must outlive the widget or the next call.
+    void SetBoard(const Board& board) { board_ = &board; }
+
+  signals:
+    // A button went down at (X, Y), in whole logical pixels of the board area.
+    void Pressed(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -23,7 +31,9 @@ class BoardWidget final : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    TMainForm& form_;
+    static inline const Board kNoGame{};
+    const Board* board_ = &kNoGame;
+    BoardPicture picture_;
 };
 
 }  // namespace gomoku::ui

@@ -2,10 +2,10 @@
 
 #include <QFont>
 #include <QIcon>
-#include <QMessageBox>
 #include <QStringList>
 
 #include "ui/build_settings.h"
+#include "ui/message_box.h"
 #include "ui/ui_texts.h"
 
 namespace gomoku::ui {
@@ -36,7 +36,7 @@ void GomokuApplication::ShowException(const std::exception& error) {
     if (!message.endsWith(u'.')) {
         message += u'.';
     }
-    QMessageBox::critical(activeWindow(), applicationDisplayName(), message);
+    ShowMessageBox(activeWindow(), QMessageBox::Critical, applicationDisplayName(), message);
 }
 
 }  // namespace gomoku::ui

@@ -6,17 +6,17 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QPainter>
 #include <QPalette>
 #include <QTimer>
 #include <QUrl>
 #include <exception>
 #include <utility>
 
+#include "game/texts.h"
 #include "ui/board_widget.h"
 #include "ui/build_settings.h"
 #include "ui/gomoku_application.h"
+#include "ui/message_box.h"
 #include "ui/skin_data.h"
 #include "ui/ui_texts.h"
 
@@ -72,12 +72,13 @@ TMainForm::TMainForm(RandomFactory makeRandom) : makeRandom_(std::move(makeRando
     SkinData1 = new gomoku::ui::SkinData(this);
     SkinData1->SetActive(true);
 
-    board_ = new gomoku::ui::BoardWidget(*this);
+    board_ = new gomoku::ui::BoardWidget(this);
     setCentralWidget(board_);
     // The client area is the board: no resizing, and the window keeps to its contents.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(kOpenAt);
 
+    connect(board_, &gomoku::ui::BoardWidget::Pressed, this, &TMainForm::FormMouseDown);
     connect(N2, &QAction::triggered, this, &TMainForm::N2Click);
     connect(ShanShuoTimer, &QTimer::timeout, this, &TMainForm::ShanShuoTimerTimer);
     connect(N3, &QAction::triggered, this, &TMainForm::N3Click);
@@ -101,12 +102,38 @@ void TMainForm::Guarded(Body&& body) {
     } catch (const std::exception& error) {
         gomoku::ui::GomokuApplication::ShowException(error);
     }
+    DescribeBoard();
+}
+
+void TMainForm::DescribeBoard() {
+    if (!game_) {
+        return;
+    }
+    using namespace gomoku;
+    const GameState& state = State();
+    std::string_view text = ui::UserToMoveText;
+    if (state.GameOver != 0) {
+        // Only a five blinks; a locked board that does not is a draw.
+        const bool won = ShanShuoTimer->isActive();
+        const bool black = state.Winner == UserStone;
+        if (autoGame_) {
+            text = !won ? ui::AutoDrawText : black ? ui::AutoBlackWinsText : ui::AutoWhiteWinsText;
+        } else {
+            text = !won ? DrawText : black ? UserWinsText : ComputerWinsText;
+        }
+    }
+    // Unchanged, it is not sent again: a screen reader would repeat it at every blink.
+    const QString description = ui::Text(text);
+    if (board_->accessibleDescription() != description) {
+        board_->setAccessibleDescription(description);
+    }
 }
 
 void TMainForm::FormCreate() {
     Guarded([this] {
         random_ = makeRandom_();
         game_ = std::make_unique<gomoku::Game>(*this, *random_);
+        board_->SetBoard(game_->State().Board);
         game_->NewGame();
     });
 }
@@ -114,14 +141,6 @@ void TMainForm::FormCreate() {
 void TMainForm::FormMouseDown(Qt::MouseButton /*Button*/, Qt::KeyboardModifiers /*Shift*/, int X,
                               int Y) {
     Guarded([&] { game_->UserMove(X, Y); });
-}
-
-void TMainForm::FormPaint() {
-    Guarded([this] {
-        QPainter painter(board_);
-        painter.drawImage(QPointF(0, 0),
-                          picture_.Render(State().Board, board_->devicePixelRatioF()));
-    });
 }
 
 void TMainForm::DrawBoard() {
@@ -141,21 +160,25 @@ void TMainForm::N2Click() {
 }
 
 void TMainForm::N3Click() {
+    autoGame_ = false;
     Guarded([this] { game_->UserFirst(); });
 }
 
 void TMainForm::N4Click() {
+    autoGame_ = false;
     Guarded([this] { game_->ComputerFirst(); });
 }
 
 void TMainForm::N5Click() {
+    autoGame_ = true;
     Guarded([this] { game_->AutoPlay(); });
 }
 
 void TMainForm::Announce(std::string_view text) {
-    QMessageBox box(QMessageBox::Information, windowTitle(), gomoku::ui::Text(text),
-                    QMessageBox::Ok, this);
-    box.exec();
+    // The board says so too while the box is open: the game is locked only once it closes.
+    const QString message = gomoku::ui::Text(text);
+    board_->setAccessibleDescription(message);
+    gomoku::ui::ShowMessageBox(this, QMessageBox::Information, windowTitle(), message);
 }
 
 void TMainForm::StartBlinkTimer() {

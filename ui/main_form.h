@@ -9,7 +9,6 @@
 #include "game/game_state.h"
 #include "game/game_view.h"
 #include "game/random_source.h"
-#include "ui/board_picture.h"
 
 class QAction;
 class QMenu;
@@ -30,7 +29,8 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     using RandomFactory = std::function<std::unique_ptr<gomoku::RandomSource>()>;
     static std::unique_ptr<gomoku::RandomSource> ClockRandom();
 
-    explicit TMainForm(RandomFactory makeRandom = ClockRandom);
+    // No default: a test says which generator it plays with.
+    explicit TMainForm(RandomFactory makeRandom);
     ~TMainForm() override;
 
     // The window's components; the window owns them.
@@ -47,7 +47,6 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     void N2Click();
     void FormCreate();
     void FormMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    void FormPaint();
     void ShanShuoTimerTimer();
     void N3Click();
     void N4Click();
@@ -69,12 +68,14 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
   private:
     template <typename Body>
     void Guarded(Body&& body);
+    // The board area's accessible description: whose move it is, or how the game ended.
+    void DescribeBoard();
 
     RandomFactory makeRandom_;
     std::unique_ptr<gomoku::RandomSource> random_;
     std::unique_ptr<gomoku::Game> game_;
     gomoku::ui::BoardWidget* board_ = nullptr;
-    gomoku::ui::BoardPicture picture_;
+    bool autoGame_ = false;  // the game on the board is an automatic one
 };
 
 // The one main window, set before its creation handler runs.

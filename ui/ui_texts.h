@@ -12,6 +12,16 @@ constexpr std::string_view HomePageText = "Kestrova软件主站";
 constexpr std::string_view UserFirstText = "用户先";
 constexpr std::string_view ComputerFirstText = "计算机先";
 constexpr std::string_view AutoPlayText = "自动下棋";
+// The one button of every message box.
+constexpr std::string_view OkText = "确定";
+
+// What a screen reader says of the board area: its name, and the state of the game as its
+// description. A game the user plays ends with the text of its announcement.
+constexpr std::string_view BoardName = "棋盘";
+constexpr std::string_view UserToMoveText = "轮到您下棋。";
+constexpr std::string_view AutoBlackWinsText = "自动下棋结束，黑棋获胜。";
+constexpr std::string_view AutoWhiteWinsText = "自动下棋结束，白棋获胜。";
+constexpr std::string_view AutoDrawText = "自动下棋结束，和棋。";
 
 // The family with Simplified Chinese glyph forms; left to itself, fontconfig may pick the
 // Japanese face of the same collection under a non-Chinese locale.

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -625,6 +626,17 @@ class StormTest final : public QObject {
 };
 
 int main(int argc, char** argv) {
+    // Qt Test's watchdog ends any test function after 300 s: a long storm gets time in
+    // proportion, about ten times what one event takes under the sanitizers. Set by hand, the
+    // variable wins.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) {
+        constexpr std::uint64_t kDefaultMs = 300'000;
+        constexpr std::uint64_t kPerEventMs = 20;
+        const std::uint64_t events = FromEnvironment("GOMOKU_STORM_EVENTS", 10000);
+        const std::uint64_t ms = std::clamp<std::uint64_t>(events * kPerEventMs, kDefaultMs,
+                                                           std::numeric_limits<int>::max());
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(ms));
+    }
     return gomoku::uitest::RunUiTest<StormTest>(argc, argv);
 }
 

@@ -469,6 +469,75 @@ class MainFormTest final : public QObject {
         }
     }
 
+    // What a screen reader says of the board area: its name, and whose move it is or how the
+    // game ended, kept up to date by every handler.
+    void boardDescription_data() {
+        QTest::addColumn<QString>("play");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("open") << QStringLiteral("") << Text(gomoku::ui::UserToMoveText);
+        QTest::newRow("after a move") << QStringLiteral("move") << Text(gomoku::ui::UserToMoveText);
+        QTest::newRow("user wins") << QStringLiteral("user wins") << Text(gomoku::UserWinsText);
+        QTest::newRow("computer wins")
+            << QStringLiteral("computer wins") << Text(gomoku::ComputerWinsText);
+        QTest::newRow("draw") << QStringLiteral("draw") << Text(gomoku::DrawText);
+        QTest::newRow("new game after a win")
+            << QStringLiteral("user wins, N3") << Text(gomoku::ui::UserToMoveText);
+        QTest::newRow("computer first after a win")
+            << QStringLiteral("user wins, N4") << Text(gomoku::ui::UserToMoveText);
+        QTest::newRow("automatic game") << QStringLiteral("N5") << QString();
+    }
+
+    void boardDescription() {
+        QFETCH(QString, play);
+        QFETCH(QString, description);
+        QWidget* board = form_->BoardArea();
+        QCOMPARE(board->accessibleName(), Text(gomoku::ui::BoardName));
+        QString whileOpen;
+        boxes_ = std::make_unique<BoxCloser>(
+            [&](QMessageBox&) { whileOpen = board->accessibleDescription(); });
+        if (play == u"move") {
+            Click(CellCentre(7, 7));
+        } else if (play.startsWith(u"user wins")) {
+            WinAsUser();
+        } else if (play == u"computer wins") {
+            for (int x = 10; x < 14; ++x) {
+                form_->State().Board[x][15] = gomoku::ComputerStone;
+            }
+            Click(CellCentre(0, 0));
+        } else if (play == u"draw") {
+            // Pairs along the rows, turns along the columns: no five of either colour.
+            for (int x = 0; x < gomoku::BoardSize; ++x) {
+                for (int y = 0; y < gomoku::BoardSize; ++y) {
+                    form_->State().Board[x][y] =
+                        (x / 2 + y) % 2 == 0 ? gomoku::UserStone : gomoku::ComputerStone;
+                }
+            }
+            form_->State().Board[0][0] = gomoku::Empty;
+            Click(CellCentre(0, 0));
+            QCOMPARE(form_->State().GameOver, 1);
+            QVERIFY(!form_->ShanShuoTimer->isActive());
+        } else if (play == u"N5") {
+            form_->N5->trigger();
+            description =
+                Text(form_->State().Winner == gomoku::UserStone ? gomoku::ui::AutoBlackWinsText
+                                                                : gomoku::ui::AutoWhiteWinsText);
+        }
+        if (play.endsWith(u"N3") || play.endsWith(u"N4")) {
+            QCOMPARE(board->accessibleDescription(), Text(gomoku::UserWinsText));
+            (play.endsWith(u"N3") ? form_->N3 : form_->N4)->trigger();
+        }
+        QCOMPARE(board->accessibleDescription(), description);
+        // While an announcement is open, the board already says what it says.
+        if (!boxes_->Seen().isEmpty() && !play.contains(u',')) {
+            QCOMPARE(whileOpen, boxes_->Seen().first().text);
+        }
+        // A blink tick changes the picture, not what the board says.
+        if (form_->ShanShuoTimer->isActive()) {
+            form_->ShanShuoTimerTimer();
+            QCOMPARE(board->accessibleDescription(), description);
+        }
+    }
+
     void homePage_data() {
         QTest::addColumn<bool>("blinking");
         QTest::newRow("open game") << false;

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <memory>
 
+#include "game/random_source.h"
 #include "game/texts.h"
 #include "ui/main_form.h"
 #include "ui/ui_texts.h"
@@ -36,7 +37,7 @@ class TextsFontTest final : public QObject {
 
     void everyGlyphIsThere() {
         QFETCH(QString, text);
-        TMainForm form;
+        TMainForm form([] { return std::make_unique<gomoku::SeededRandom>(1); });
         QMessageBox box(QMessageBox::Information, form.windowTitle(), text, QMessageBox::Ok, &form);
         const QList<QPair<const char*, QFont>> fonts{{"application", QApplication::font()},
                                                      {"menu bar", form.MainMenu->font()},

@@ -1,0 +1,248 @@
+// The window as a screen reader reaches it: over AT-SPI, on a session bus of the test's own
+// (ctest starts it under dbus-run-session) and a private Xvfb. atspi_probe.py finds, reads and
+// works it from outside, as a screen reader does. The window lives in this process with a fixed
+// seed, which goes on serving its events meanwhile, so that a won game is read out; and the
+// installed program itself shows its menu and its error report.
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "game/board.h"
+#include "game/texts.h"
+#include "ui/board_widget.h"
+#include "ui/main_form.h"
+#include "ui/ui_texts.h"
+#include "ui_test_support.h"
+#include "x_server.h"
+
+using gomoku::ui::Text;
+
+namespace {
+
+// Fails the running test function with a reason, as QVERIFY2 would, from any helper.
+bool Check(bool condition, const QString& reason, int line) {
+    if (!condition) {
+        QTest::qFail(qPrintable(reason), __FILE__, line);
+    }
+    return condition;
+}
+
+}  // namespace
+
+class AccessibilityTest final : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TMainForm> form_;
+    QProcess probe_;
+    qint64 windowPid_ = 0;  // whose window the probe reads
+
+    void StartProbe(const QStringList& arguments) {
+        probe_.start(QStringLiteral(GOMOKU_PYTHON),
+                     QStringList{QStringLiteral(GOMOKU_ATSPI_PROBE), QString::number(windowPid_)} +
+                         arguments);
+    }
+
+    // Waits for the probe, serving the window's events meanwhile. Its answer; nothing, with the
+    // test failed, when it gave none.
+    std::optional<QJsonDocument> FinishProbe() {
+        const bool finished =
+            QTest::qWaitFor([this] { return probe_.state() == QProcess::NotRunning; }, 60'000);
+        if (!Check(finished, QStringLiteral("the probe did not finish"), __LINE__)) {
+            probe_.kill();
+            probe_.waitForFinished();
+            return std::nullopt;
+        }
+        const bool ok = probe_.exitStatus() == QProcess::NormalExit && probe_.exitCode() == 0;
+        if (!Check(ok, QString::fromUtf8(probe_.readAllStandardError()), __LINE__)) {
+            return std::nullopt;
+        }
+        QJsonParseError error;
+        const QJsonDocument answer =
+            QJsonDocument::fromJson(probe_.readAllStandardOutput(), &error);
+        if (!Check(error.error == QJsonParseError::NoError, error.errorString(), __LINE__)) {
+            return std::nullopt;
+        }
+        return answer;
+    }
+
+    std::optional<QJsonDocument> Probe(const QStringList& arguments) {
+        StartProbe(arguments);
+        return FinishProbe();
+    }
+
+    bool BoardSays(const QString& description) {
+        const std::optional<QJsonDocument> board = Probe({QStringLiteral("board")});
+        return board &&
+               Check((*board)[u"name"].toString() == Text(gomoku::ui::BoardName),
+                     QStringLiteral("the board area is called '%1'")
+                         .arg((*board)[u"name"].toString()),
+                     __LINE__) &&
+               Check((*board)[u"description"].toString() == description,
+                     QStringLiteral("the board says '%1', not '%2'")
+                         .arg((*board)[u"description"].toString(), description),
+                     __LINE__);
+    }
+
+    // Every item by its Chinese name, in its place, with no shortcut key.
+    void VerifyMenu() {
+        const std::optional<QJsonDocument> items = Probe({QStringLiteral("menu")});
+        if (!items) {
+            return;
+        }
+        const QString init = Text(gomoku::ui::InitMenuText);
+        // Name, and the name of the item it hangs under: the menu bar has none.
+        const QList<QPair<QString, QString>> expected{{init, QString()},
+                                                      {Text(gomoku::ui::UserFirstText), init},
+                                                      {Text(gomoku::ui::ComputerFirstText), init},
+                                                      {Text(gomoku::ui::AutoPlayText), init},
+                                                      {Text(gomoku::ui::HomePageText), QString()}};
+        QCOMPARE(items->array().size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const QJsonObject item = items->array()[i].toObject();
+            QCOMPARE(item[u"name"].toString(), expected[i].first);
+            QCOMPARE(item[u"role"].toString(), QStringLiteral("menu item"));
+            QCOMPARE(item[u"parent"].toString(), expected[i].second);
+            const QJsonArray actions = item[u"actions"].toArray();
+            QVERIFY(!actions.isEmpty());
+            for (const QJsonValue& action : actions) {
+                QCOMPARE(action.toArray()[1].toString(), QString());
+            }
+        }
+    }
+
+    // A message box as the probe read it before it pressed "确定".
+    static void VerifyBox(const QJsonDocument& box, const QString& text) {
+        QCOMPARE(box[u"role"].toString(), QStringLiteral("alert"));
+        QCOMPARE(box[u"title"].toString(), Text(gomoku::ui::AppTitle));
+        QCOMPARE(box[u"description"].toString(), text);
+        QCOMPARE(box[u"texts"].toArray(), QJsonArray{text});
+        const QJsonArray buttons = box[u"buttons"].toArray();
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(buttons[0][u"name"].toString(), Text(gomoku::ui::OkText));
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"),
+                 "no session bus: run this under dbus-run-session");
+    }
+
+    void init() {
+        form_ = gomoku::uitest::MakeShownForm(20240611);
+        QVERIFY(form_);
+        windowPid_ = QCoreApplication::applicationPid();
+    }
+
+    void cleanup() { form_.reset(); }
+
+    void menu() {
+        VerifyMenu();
+        if (!QTest::currentTestFailed()) {
+            QVERIFY(BoardSays(Text(gomoku::ui::UserToMoveText)));
+        }
+    }
+
+    // The user's win is read out from its box, and from the board; "用户先", chosen over
+    // AT-SPI, opens a new game.
+    void announcementAndNewGame() {
+        for (int x = 0; x < 4; ++x) {
+            form_->State().Board[x][5] = gomoku::UserStone;
+        }
+        StartProbe({QStringLiteral("box")});
+        // Should the probe never press the box's button, the click would not return.
+        bool closedByTest = false;
+        QTimer fallback;
+        fallback.setSingleShot(true);
+        connect(&fallback, &QTimer::timeout, [&closedByTest] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                closedByTest = true;
+                box->close();
+            }
+        });
+        fallback.start(60'000);
+        QTest::mouseClick(form_->BoardArea(), Qt::LeftButton, {}, QPoint(37 + 25 * 4, 37 + 25 * 5));
+        fallback.stop();
+        QVERIFY(!closedByTest);
+
+        const std::optional<QJsonDocument> box = FinishProbe();
+        QVERIFY(box);
+        const QString wins = Text(gomoku::UserWinsText);
+        VerifyBox(*box, wins);
+        QCOMPARE(form_->State().GameOver, 1);
+        QVERIFY(BoardSays(wins));
+
+        QVERIFY(Probe({QStringLiteral("press"), Text(gomoku::ui::UserFirstText)}));
+        QTRY_COMPARE_WITH_TIMEOUT(form_->State().GameOver, 0, 10'000);
+        QCOMPARE(form_->State().Board, gomoku::Board{});
+        QVERIFY(!form_->ShanShuoTimer->isActive());
+        QVERIFY(BoardSays(Text(gomoku::ui::UserToMoveText)));
+    }
+
+    // The program as installed: its menu, a command chosen over AT-SPI, and the error report
+    // of a real click in the right margin, which no seed decides.
+    void theProgram() {
+        form_.reset();
+        QProcess program;
+        program.start(QStringLiteral(GOMOKU_PROGRAM), QStringList{});
+        QVERIFY(program.waitForStarted(30'000));
+        windowPid_ = program.processId();
+        const auto stop = qScopeGuard([&program] {
+            program.kill();
+            program.waitForFinished(30'000);
+        });
+        VerifyMenu();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QVERIFY(Probe({QStringLiteral("press"), Text(gomoku::ui::UserFirstText)}));
+        const std::optional<QJsonDocument> board =
+            Probe({QStringLiteral("extents"), Text(gomoku::ui::BoardName)});
+        QVERIFY(board);
+        QCOMPARE((*board)[u"width"].toInt(), 550);
+        QCOMPARE((*board)[u"height"].toInt(), 550);
+
+        StartProbe({QStringLiteral("box")});
+        QProcess click;
+        click.start(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QString::number((*board)[u"x"].toInt() + 540),
+                     QString::number((*board)[u"y"].toInt() + 100), QStringLiteral("click"),
+                     QStringLiteral("1")});
+        QVERIFY(click.waitForFinished(30'000));
+        QCOMPARE(click.exitCode(), 0);
+        const std::optional<QJsonDocument> box = FinishProbe();
+        QVERIFY(box);
+        VerifyBox(*box, QStringLiteral("Range check error."));
+        QVERIFY(BoardSays(Text(gomoku::ui::UserToMoveText)));
+        QCOMPARE(program.state(), QProcess::Running);
+    }
+};
+
+int main(int argc, char** argv) {
+    // Xvfb is one of the test's packages: without it the test fails rather than skips.
+    gomoku::e2e::XServer server;
+    QString error;
+    const QString display =
+        server.Start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")), 20'000, error);
+    if (display.isEmpty()) {
+        std::fprintf(stderr, "no private X display: %s\n", qPrintable(error));
+        return 1;
+    }
+    qputenv("DISPLAY", display.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("QT_SCALE_FACTOR");
+    // Without a desktop that asks for it, Qt serves AT-SPI only when told to.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    return gomoku::uitest::RunUiTest<AccessibilityTest>(argc, argv);
+}
+
+#include "a11y_test.moc"

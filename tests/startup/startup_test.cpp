@@ -1,0 +1,187 @@
+// The program as a command: its answers to --help and --version, and its one sentence and exit
+// status 1 when there is no display to open; display-less Qt platforms still start.
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kProgram = QStringLiteral(GOMOKU_PROGRAM);
+
+// Nothing answers it: no socket in the file system or the abstract namespace, no lock.
+QString UnusedXDisplay() {
+    QFile unixSockets(QStringLiteral("/proc/net/unix"));
+    const QString sockets = unixSockets.open(QIODevice::ReadOnly)
+                                ? QString::fromLatin1(unixSockets.readAll())
+                                : QString();
+    for (int n = 4000 + getpid() % 1000;; ++n) {
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+        if (!QFile::exists(socket) && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
+            !sockets.contains(u'@' + socket + u'\n')) {
+            return QStringLiteral(":%1").arg(n);
+        }
+    }
+}
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+}  // namespace
+
+class StartUpTest final : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir runtime_;
+
+    // No display of any kind, and a private runtime folder, so that no Wayland socket is found.
+    QProcessEnvironment Bare() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                 "XDG_SESSION_TYPE", "QT_LOGGING_RULES"}) {
+            env.remove(QString::fromLatin1(name));
+        }
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        return env;
+    }
+
+    static Run Start(const QStringList& arguments, const QProcessEnvironment& env) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(kProgram, arguments);
+        Run run;
+        if (!process.waitForFinished(30'000)) {
+            process.kill();
+            process.waitForFinished();
+            return run;
+        }
+        run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        run.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return run;
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(runtime_.isValid());
+        QFile::setPermissions(runtime_.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void answers_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")}
+                                << QStringLiteral(
+                                       "Usage: kestrova-gomoku [--help | --version] "
+                                       "[Qt options]");
+        QTest::newRow("-h") << QStringList{QStringLiteral("-h")}
+                            << QStringLiteral(
+                                   "Usage: kestrova-gomoku [--help | --version] "
+                                   "[Qt options]");
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")}
+                                   << QStringLiteral("kestrova-gomoku " GOMOKU_VERSION);
+        QTest::newRow("--version among Qt options")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb"),
+                           QStringLiteral("--version"), QStringLiteral("-style"),
+                           QStringLiteral("Fusion")}
+            << QStringLiteral("kestrova-gomoku " GOMOKU_VERSION);
+    }
+
+    // Answered without a display, on standard output, and nothing else happens.
+    void answers() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, firstLine);
+        const Run run = Start(arguments, Bare());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out.section(u'\n', 0, 0), firstLine);
+        QVERIFY(run.out.endsWith(u'\n'));
+        QCOMPARE(run.err, QString());
+        if (arguments.contains(QStringLiteral("--help")) ||
+            arguments.contains(QStringLiteral("-h"))) {
+            QVERIFY(run.out.contains(QStringLiteral("--version")));
+            QVERIFY(run.out.contains(QStringLiteral("-platform")));
+        }
+    }
+
+    void noDisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QString>("sentence");
+        const QString x = UnusedXDisplay();
+        QTest::newRow("no display at all")
+            << QStringList{} << QStringList{}
+            << QStringLiteral(
+                   "kestrova-gomoku: no display to show the window on: neither DISPLAY "
+                   "nor WAYLAND_DISPLAY is set.");
+        QTest::newRow("DISPLAY that nothing answers")
+            << QStringList{} << QStringList{QStringLiteral("DISPLAY=") + x}
+            << QStringLiteral("kestrova-gomoku: cannot open the display %1.").arg(x);
+        QTest::newRow("-display that nothing answers")
+            << QStringList{QStringLiteral("-display"), x} << QStringList{}
+            << QStringLiteral("kestrova-gomoku: cannot open the display %1.").arg(x);
+        QTest::newRow("-platform xcb without DISPLAY")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")} << QStringList{}
+            << QStringLiteral("kestrova-gomoku: cannot open an X display (DISPLAY is not set).");
+        QTest::newRow("WAYLAND_DISPLAY that nothing answers")
+            << QStringList{} << QStringList{QStringLiteral("WAYLAND_DISPLAY=kestrova-none")}
+            << QStringLiteral("kestrova-gomoku: cannot open the Wayland display kestrova-none.");
+        QTest::newRow("Wayland, then X, neither answers")
+            << QStringList{}
+            << QStringList{QStringLiteral("DISPLAY=") + x,
+                           QStringLiteral("WAYLAND_DISPLAY=kestrova-none")}
+            << QStringLiteral(
+                   "kestrova-gomoku: cannot open the display %1 or the Wayland display "
+                   "kestrova-none.")
+                   .arg(x);
+    }
+
+    // One sentence on standard error, status 1: no abort, no advice to reinstall.
+    void noDisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, environment);
+        QFETCH(QString, sentence);
+        QProcessEnvironment env = Bare();
+        for (const QString& setting : environment) {
+            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+        }
+        const Run run = Start(arguments, env);
+        QCOMPARE(run.err, sentence + u'\n');
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, QString());
+    }
+
+    // A platform that needs no display starts the game as before: the offscreen platform
+    // reports that it cannot pass the fixed window size on, which it does once the window is
+    // shown.
+    void offscreenStarts() {
+        QProcess process;
+        process.setProcessEnvironment(Bare());
+        process.start(kProgram, {QStringLiteral("-platform"), QStringLiteral("offscreen")});
+        QVERIFY(process.waitForStarted(30'000));
+        QString err;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (err += QString::fromLocal8Bit(process.readAllStandardError()),
+             err.contains(u"propagateSizeHints") || process.state() == QProcess::NotRunning),
+            30'000);
+        const bool running = process.state() == QProcess::Running;
+        process.kill();
+        process.waitForFinished(30'000);
+        QVERIFY2(running, qPrintable(err));
+        QVERIFY2(!err.contains(u"kestrova-gomoku:"), qPrintable(err));
+    }
+};
+
+QTEST_GUILESS_MAIN(StartUpTest)
+
+#include "startup_test.moc"

@@ -1,0 +1,103 @@
+// The announcement and the error report as the user sees them, whatever the locale: one button
+// "确定", the box wide enough for its title. ctest runs this under LANG=C.UTF-8 and
+// LANG=zh_CN.UTF-8 (GOMOKU_EXPECTED_LOCALE names the locale Qt must then report).
+#include <QAbstractButton>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "game/board.h"
+#include "game/texts.h"
+#include "ui/board_widget.h"
+#include "ui/main_form.h"
+#include "ui/ui_texts.h"
+#include "ui_test_support.h"
+
+using gomoku::ui::Text;
+
+namespace {
+
+// What the box showed while it was open.
+struct OpenBox {
+    QString title;
+    QString text;
+    QString description;
+    QStringList buttons;
+    int width = 0;
+    int titleWidth = 0;  // of the title in the box's own font, bold
+};
+
+}  // namespace
+
+class MessageBoxTest final : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void locale() {
+        // The environment that ctest set is the one Qt reads.
+        QCOMPARE(QLocale::system().name(), qEnvironmentVariable("GOMOKU_EXPECTED_LOCALE"));
+    }
+
+    void boxes_data() {
+        QTest::addColumn<bool>("win");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QMessageBox::Icon>("icon");
+        QTest::newRow("announcement")
+            << true << Text(gomoku::UserWinsText) << QMessageBox::Information;
+        QTest::newRow("error report")
+            << false << QStringLiteral("Range check error.") << QMessageBox::Critical;
+    }
+
+    void boxes() {
+        QFETCH(bool, win);
+        QFETCH(QString, text);
+        QFETCH(QMessageBox::Icon, icon);
+        OpenBox open;
+        gomoku::uitest::BoxCloser closer([&open](QMessageBox& box) {
+            open.title = box.windowTitle();
+            open.text = box.text();
+            open.description = box.accessibleDescription();
+            for (QAbstractButton* button : box.buttons()) {
+                open.buttons.append(button->text());
+            }
+            open.width = box.width();
+            QFont bold = box.font();
+            bold.setBold(true);
+            open.titleWidth = QFontMetrics(bold).horizontalAdvance(box.windowTitle());
+        });
+        const std::unique_ptr<TMainForm> form = gomoku::uitest::MakeShownForm(3);
+        QVERIFY(form);
+        if (win) {
+            for (int x = 0; x < 4; ++x) {
+                form->State().Board[x][5] = gomoku::UserStone;
+            }
+            QTest::mouseClick(form->BoardArea(), Qt::LeftButton, {}, QPoint(37 + 25 * 4, 162));
+        } else {
+            QTest::mouseClick(form->BoardArea(), Qt::LeftButton, {}, QPoint(540, 100));
+        }
+
+        QCOMPARE(closer.Seen().size(), 1);
+        QCOMPARE(closer.Seen().first().icon, icon);
+        QCOMPARE(open.text, text);
+        QCOMPARE(open.description, text);
+        QCOMPARE(open.title, Text(gomoku::ui::AppTitle));
+        // No "OK", and no '&' that would give the button a shortcut key.
+        QCOMPARE(open.buttons, QStringList{Text(gomoku::ui::OkText)});
+        // Beside the title, a window manager's title bar holds an icon and two or three
+        // buttons.
+        QVERIFY2(open.width >= open.titleWidth + 100,
+                 qPrintable(QStringLiteral("%1 px wide, the title alone %2 px")
+                                .arg(open.width)
+                                .arg(open.titleWidth)));
+    }
+};
+
+int main(int argc, char** argv) {
+    return gomoku::uitest::RunUiTest<MessageBoxTest>(argc, argv);
+}
+
+#include "message_box_test.moc"
