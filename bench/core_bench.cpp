@@ -13,13 +13,13 @@
 #include "game/game.h"
 #include "median_table.h"
 #include "positions.h"
+#include "ai/literal_move.h"
 #include "reference_move.h"
 #include "silent_view.h"
 
 namespace gomoku::bench {
 namespace {
 
-using reference::ReferenceComputerMove;
 using reference::SilentView;
 
 // Draws from a fixed list, started again for every iteration, so that each one does the same
@@ -78,7 +78,7 @@ void Move(benchmark::State& st, const GameState& position, bool useReference) {
         GameState s = position;
         draws.Restart();
         const bool placed =
-            useReference ? ReferenceComputerMove(s, draws, lists) : ComputerMove(s, draws);
+            useReference ? LiteralComputerMove(s, draws, lists) : ComputerMove(s, draws);
         benchmark::DoNotOptimize(placed);
         benchmark::DoNotOptimize(s);
     }

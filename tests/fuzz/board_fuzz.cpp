@@ -35,6 +35,7 @@
 #include "game/game_view.h"
 #include "game/random_source.h"
 #include "game/texts.h"
+#include "ai/literal_move.h"
 #include "reference_move.h"
 
 namespace gomoku::fuzz {
@@ -489,7 +490,7 @@ void CheckComputerMove(const GameState& s, bool black, std::span<const std::uint
     if (black) {
         SwapSides(ref.Board);
     }
-    reference::ReferenceComputerMove(ref, refDraws, *refLists);
+    LiteralComputerMove(ref, refDraws, *refLists);
     if (black) {
         SwapSides(ref.Board);
     }

@@ -16,6 +16,7 @@
 #include "game/five_in_row.h"
 #include "game/game.h"
 #include "positions.h"
+#include "ai/literal_move.h"
 #include "reference_move.h"
 #include "silent_view.h"
 
@@ -202,7 +203,7 @@ std::string Compare(const GameState& position, std::uint64_t drawSeed, RunCatalo
         return p;
     };
     const Played ref =
-        play([&](GameState& s, RandomSource& r) { return ReferenceComputerMove(s, r, refLists); });
+        play([&](GameState& s, RandomSource& r) { return LiteralComputerMove(s, r, refLists); });
     const Played fast =
         play([&](GameState& s, RandomSource& r) { return ComputerMove(s, r, fastLists); });
     const Played shortForm = play([](GameState& s, RandomSource& r) { return ComputerMove(s, r); });
@@ -296,7 +297,7 @@ std::string PlayBothWays(std::uint64_t seed, std::atomic<std::size_t>& moves) {
         SeededRandom refRandom = random;
         CountingRandom refCounting(refRandom);
         Played ref{false, s, 0};
-        ref.placed = ReferenceComputerMove(ref.state, refCounting, refLists);
+        ref.placed = LiteralComputerMove(ref.state, refCounting, refLists);
         ref.draws = refCounting.count;
         const GameState before = s;
         CountingRandom fastCounting(random);
@@ -359,7 +360,7 @@ TEST(FastAgainstReference, DrawsOutsideTheirRange) {
             ListedDraws random(draws);
             try {
                 const bool placed = fast ? ComputerMove(after[fast], random, lists[fast])
-                                         : ReferenceComputerMove(after[fast], random, lists[fast]);
+                                         : LiteralComputerMove(after[fast], random, lists[fast]);
                 outcome[fast] = placed ? "placed" : "nothing placed";
             } catch (const std::exception& e) {
                 outcome[fast] = std::string("threw ") + e.what();

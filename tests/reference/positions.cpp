@@ -303,7 +303,7 @@ std::optional<GameState> AutoGamePosition(std::uint64_t seed, int stones) {
     RunCatalogue lists;
     const bool five = AutoPlayWith(s, random, [&](GameState& g, RandomSource& r) {
         return g.Board.CountStones(Empty) > BoardSize * BoardSize - stones &&
-               ReferenceComputerMove(g, r, lists);
+               LiteralComputerMove(g, r, lists);
     });
     if (five) {
         return std::nullopt;

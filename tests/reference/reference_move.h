@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/literal_move.h"
 #include "ai/run_catalogue.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
@@ -7,10 +8,6 @@
 #include "game/random_source.h"
 
 namespace gomoku::reference {
-
-// The straightforward computer player, one full-board CheckFive per trial stone. It is the
-// oracle the fast ComputerMove is held against, so it stays as plain as it was first written.
-bool ReferenceComputerMove(GameState& state, RandomSource& random, RunCatalogue& lists);
 
 // Game::AutoPlay's loop without a view, with move(state, random) playing white, and black
 // between two exchanges of the colours. Returns whether it ended on a five (false: the board
@@ -47,7 +44,12 @@ bool AutoPlayWith(GameState& state, RandomSource& random, Move&& move) {
     return five;
 }
 
-// A whole automatic game played by the reference.
-bool ReferenceAutoPlay(GameState& state, RandomSource& random);
+// A whole automatic game played by the literal player.
+inline bool ReferenceAutoPlay(GameState& state, RandomSource& random) {
+    RunCatalogue lists;
+    return AutoPlayWith(state, random, [&lists](GameState& s, RandomSource& r) {
+        return LiteralComputerMove(s, r, lists);
+    });
+}
 
 }  // namespace gomoku::reference
