@@ -276,28 +276,28 @@ void CopyList(const CompactList& from, RunList& to) {
 
 }  // namespace
 
-bool ComputerMove(GameState& state, RandomSource& random, RunCatalogue& lists) {
+std::optional<Point> ComputerMove(GameState& state, RandomSource& random, RunCatalogue& lists) {
     const BitBoard bits(state.Board);
     if (NeedsFullWalk(bits)) {
         return LiteralComputerMove(state, random, lists);
     }
     lists.Clear();
     CompactCatalogue compact;
-    const bool placed = rules::PlayMove(state, FastView(bits), random, compact).has_value();
+    const std::optional<Point> placed = rules::PlayMove(state, FastView(bits), random, compact);
     CopyList(compact.PairRuns, lists.PairRuns);
     CopyList(compact.TripleRuns, lists.TripleRuns);
     CopyList(compact.UserTripleRuns, lists.UserTripleRuns);
     return placed;
 }
 
-bool ComputerMove(GameState& state, RandomSource& random) {
+std::optional<Point> ComputerMove(GameState& state, RandomSource& random) {
     const BitBoard bits(state.Board);
     if (NeedsFullWalk(bits)) {
         RunCatalogue lists;
         return LiteralComputerMove(state, random, lists);
     }
     CompactCatalogue compact;
-    return rules::PlayMove(state, FastView(bits), random, compact).has_value();
+    return rules::PlayMove(state, FastView(bits), random, compact);
 }
 
 }  // namespace gomoku

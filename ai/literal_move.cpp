@@ -124,9 +124,10 @@ class LiteralView {
 
 }  // namespace
 
-bool LiteralComputerMove(GameState& state, RandomSource& random, RunCatalogue& lists) {
+std::optional<Point> LiteralComputerMove(GameState& state, RandomSource& random,
+                                         RunCatalogue& lists) {
     lists.Clear();
-    return rules::PlayMove(state, LiteralView(state.Board), random, lists).has_value();
+    return rules::PlayMove(state, LiteralView(state.Board), random, lists);
 }
 
 }  // namespace gomoku

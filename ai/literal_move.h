@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "ai/run_catalogue.h"
 #include "game/game_state.h"
 #include "game/random_source.h"
@@ -9,6 +11,7 @@ namespace gomoku {
 // The computer player as first written: one full-board CheckFive per trial stone. ComputerMove
 // falls back on it for boards that already hold a five, where a trial stone's five need not
 // pass through the trial stone; the tests hold the fast player against it.
-bool LiteralComputerMove(GameState& state, RandomSource& random, RunCatalogue& lists);
+std::optional<Point> LiteralComputerMove(GameState& state, RandomSource& random,
+                                         RunCatalogue& lists);
 
 }  // namespace gomoku

@@ -5,15 +5,16 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ai/computer_move.h"
+#include "ai/literal_move.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
 #include "median_table.h"
 #include "positions.h"
-#include "ai/literal_move.h"
 #include "reference_move.h"
 #include "silent_view.h"
 
@@ -77,7 +78,7 @@ void Move(benchmark::State& st, const GameState& position, bool useReference) {
     for (auto _ : st) {
         GameState s = position;
         draws.Restart();
-        const bool placed =
+        const std::optional<Point> placed =
             useReference ? LiteralComputerMove(s, draws, lists) : ComputerMove(s, draws);
         benchmark::DoNotOptimize(placed);
         benchmark::DoNotOptimize(s);

@@ -399,19 +399,12 @@ void ProtocolSession::Move(Replies& out) {
                                 " five in a row stands from " + CellText(five->X, five->Y)));
         return;
     }
-    const Board before = state_.Board;
-    if (!ComputerMove(state_, random_)) {
+    const std::optional<Point> played = ComputerMove(state_, random_);
+    if (!played) {
         out.push_back(Error("no move", "the board is full"));
         return;
     }
-    for (int x = 0; x < BoardSize; ++x) {
-        for (int y = 0; y < BoardSize; ++y) {
-            if (before[x][y] != state_.Board[x][y]) {
-                out.push_back(CellText(x, y));
-                return;
-            }
-        }
-    }
+    out.push_back(CellText(played->X, played->Y));
 }
 
 }  // namespace gomoku::engine

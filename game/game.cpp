@@ -140,7 +140,7 @@ void Game::AutoPlay() {
             break;
         }
         SwapSides(state_.Board);
-        const bool placed = ComputerMove(state_, random_);
+        const bool placed = ComputerMove(state_, random_).has_value();
         SwapSides(state_.Board);
         if (!placed) {
             EndInDraw(false);

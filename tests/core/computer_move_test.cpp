@@ -56,7 +56,7 @@ TEST_P(ComputerMoveTable, PlaysTheRuleOfHighestPriority) {
     }
 
     ScriptedRandom random(c.draws);
-    ASSERT_TRUE(ComputerMove(s, random));
+    EXPECT_EQ(ComputerMove(s, random), std::optional<Point>(c.move));
     EXPECT_EQ(random.Consumed(), c.draws.size());
     EXPECT_EQ(s, want) << "expected the move (" << c.move.X << ", " << c.move.Y << ")";
 }
@@ -135,20 +135,13 @@ TEST(ComputerMove, FullCentreTakesNoDrawAndStillPlaysAnEmptyCell) {
         }
     }
     ASSERT_FALSE(FindFive(s.Board));
-    const Board before = s.Board;
+    Board want = s.Board;
     ScriptedRandom random{};  // any draw would throw
-    ASSERT_TRUE(ComputerMove(s, random));
-    int changed = 0;
-    for (int x = 0; x < BoardSize; ++x) {
-        for (int y = 0; y < BoardSize; ++y) {
-            if (s.Board[x][y] != before[x][y]) {
-                ++changed;
-                EXPECT_EQ(before[x][y], Empty);
-                EXPECT_EQ(s.Board[x][y], ComputerStone);
-            }
-        }
-    }
-    EXPECT_EQ(changed, 1);
+    const std::optional<Point> played = ComputerMove(s, random);
+    ASSERT_TRUE(played);
+    EXPECT_EQ(want[played->X][played->Y], Empty);
+    want[played->X][played->Y] = ComputerStone;
+    EXPECT_EQ(s.Board, want);
 }
 
 TEST(ComputerMove, LastEmptyCellAndFullBoard) {
@@ -161,7 +154,7 @@ TEST(ComputerMove, LastEmptyCellAndFullBoard) {
     ASSERT_FALSE(FindFive(s.Board));
     s.Board[0][0] = Empty;
     ScriptedRandom random{};
-    ASSERT_TRUE(ComputerMove(s, random));
+    EXPECT_EQ(ComputerMove(s, random), std::optional<Point>({0, 0}));
     EXPECT_EQ(s.Board[0][0], ComputerStone);
 
     const GameState full = s;

@@ -141,16 +141,7 @@ class Clicks {
 Point MirrorCell(const GameState& state, RandomSource& random) {
     GameState black = state;
     SwapSides(black.Board);
-    const Board before = black.Board;
-    ComputerMove(black, random);
-    for (int x = 0; x < BoardSize; ++x) {
-        for (int y = 0; y < BoardSize; ++y) {
-            if (before[x][y] != black.Board[x][y]) {
-                return {x, y};
-            }
-        }
-    }
-    return {0, 0};
+    return ComputerMove(black, random).value_or(Point{0, 0});
 }
 
 class PinnedUserGame : public ::testing::TestWithParam<UserRow> {};

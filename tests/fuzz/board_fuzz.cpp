@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "ai/computer_move.h"
+#include "ai/literal_move.h"
 #include "ai/run_catalogue.h"
 #include "game/board.h"
 #include "game/five_in_row.h"
@@ -35,7 +36,6 @@
 #include "game/game_view.h"
 #include "game/random_source.h"
 #include "game/texts.h"
-#include "ai/literal_move.h"
 #include "reference_move.h"
 
 namespace gomoku::fuzz {
@@ -431,19 +431,19 @@ void CheckComputerMove(const GameState& s, bool black, std::span<const std::uint
     if (black) {
         SwapSides(after.Board);
     }
-    const bool placed = ComputerMove(after, draws, *lists);
+    const std::optional<Point> played = ComputerMove(after, draws, *lists);
     if (black) {
         SwapSides(after.Board);
     }
 
     const bool full = !AnyEmpty(seen, 0, BoardSize - 1);
     if (full) {
-        Require(!placed, "ComputerMove reports a stone on a full board");
+        Require(!played, "ComputerMove reports a stone on a full board");
         Require(after == s, "ComputerMove changed a full board or the record");
         Require(draws.Count() == 0, "ComputerMove drew on a full board");
         return;
     }
-    Require(placed, "ComputerMove placed nothing on a board with an empty cell");
+    Require(played.has_value(), "ComputerMove placed nothing on a board with an empty cell");
     const Cells before = Snapshot(s.Board);
     const Cells now = Snapshot(after.Board);
     int changed = 0;
@@ -452,6 +452,7 @@ void CheckComputerMove(const GameState& s, bool black, std::span<const std::uint
             if (before[x][y] != now[x][y]) {
                 ++changed;
                 Require(before[x][y] == Empty, "ComputerMove played on an occupied cell");
+                Require(*played == Point{x, y}, "ComputerMove names another cell than it played");
                 Require(now[x][y] == (black ? UserStone : ComputerStone),
                         "ComputerMove placed a stone of the wrong colour");
             }

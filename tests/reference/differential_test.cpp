@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -13,10 +14,10 @@
 #include <vector>
 
 #include "ai/computer_move.h"
+#include "ai/literal_move.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
 #include "positions.h"
-#include "ai/literal_move.h"
 #include "reference_move.h"
 #include "silent_view.h"
 
@@ -93,15 +94,20 @@ std::string ListsDifference(const RunCatalogue& fast, const RunCatalogue& ref) {
 }
 
 struct Played {
-    bool placed;
+    std::optional<Point> cell;
     GameState state;
     std::size_t draws;
 };
 
+std::string CellName(const std::optional<Point>& cell) {
+    return cell ? "(" + std::to_string(cell->X) + ", " + std::to_string(cell->Y) + ")" : "none";
+}
+
 std::string Difference(const char* what, const Played& fast, const Played& ref) {
     std::ostringstream out;
-    if (fast.placed != ref.placed) {
-        out << what << ": placed " << fast.placed << ", reference " << ref.placed << "\n";
+    if (fast.cell != ref.cell) {
+        out << what << ": played " << CellName(fast.cell) << ", reference " << CellName(ref.cell)
+            << "\n";
     }
     if (fast.draws != ref.draws) {
         out << what << ": " << fast.draws << " draws, reference " << ref.draws << "\n";
@@ -167,23 +173,15 @@ void Note(const GameState& position, const Played& ref, const RunCatalogue& list
     for (const RunList* list : {&lists.PairRuns, &lists.TripleRuns, &lists.UserTripleRuns}) {
         c.fullList += list->size() == RunList::Capacity ? 1 : 0;
     }
-    if (FindFive(position.Board) || !ref.placed) {
+    if (FindFive(position.Board) || !ref.cell) {
         c.holdsFive += FindFive(position.Board) ? 1 : 0;
-        c.fullBoard += ref.placed ? 0 : 1;
+        c.fullBoard += ref.cell ? 0 : 1;
         return;
     }
     c.noDraw += ref.draws == 0 ? 1 : 0;
     if (recordChanged) {
         ++c.tried;
-        Point played{};
-        for (int x = 0; x < BoardSize; ++x) {
-            for (int y = 0; y < BoardSize; ++y) {
-                if (ref.state.Board[x][y] != position.Board[x][y]) {
-                    played = {x, y};
-                }
-            }
-        }
-        if (RecordedLineLength(ref.state, played) >= 6) {
+        if (RecordedLineLength(ref.state, *ref.cell) >= 6) {
             ++c.longLine;
             c.longDownLeft += ref.state.WinDir == DirDownLeft ? 1 : 0;
         }
@@ -195,10 +193,10 @@ void Note(const GameState& position, const Played& ref, const RunCatalogue& list
 std::string Compare(const GameState& position, std::uint64_t drawSeed, RunCatalogue& fastLists,
                     RunCatalogue& refLists, Coverage& coverage) {
     auto play = [&](auto&& move) {
-        Played p{false, position, 0};
+        Played p{std::nullopt, position, 0};
         SeededRandom random(drawSeed);
         CountingRandom counting(random);
-        p.placed = move(p.state, counting);
+        p.cell = move(p.state, counting);
         p.draws = counting.count;
         return p;
     };
@@ -296,8 +294,8 @@ std::string PlayBothWays(std::uint64_t seed, std::atomic<std::size_t>& moves) {
         ++moves;
         SeededRandom refRandom = random;
         CountingRandom refCounting(refRandom);
-        Played ref{false, s, 0};
-        ref.placed = LiteralComputerMove(ref.state, refCounting, refLists);
+        Played ref{std::nullopt, s, 0};
+        ref.cell = LiteralComputerMove(ref.state, refCounting, refLists);
         ref.draws = refCounting.count;
         const GameState before = s;
         CountingRandom fastCounting(random);
@@ -309,7 +307,7 @@ std::string PlayBothWays(std::uint64_t seed, std::atomic<std::size_t>& moves) {
             failure = "seed " + std::to_string(seed) + " move " + std::to_string(move) + "\n" +
                       Picture(before.Board) + diff;
         }
-        return fast.placed;
+        return fast.cell.has_value();
     });
     if (!failure.empty()) {
         return failure;
@@ -359,9 +357,10 @@ TEST(FastAgainstReference, DrawsOutsideTheirRange) {
         for (int fast = 0; fast < 2; ++fast) {
             ListedDraws random(draws);
             try {
-                const bool placed = fast ? ComputerMove(after[fast], random, lists[fast])
-                                         : LiteralComputerMove(after[fast], random, lists[fast]);
-                outcome[fast] = placed ? "placed" : "nothing placed";
+                const std::optional<Point> played =
+                    fast ? ComputerMove(after[fast], random, lists[fast])
+                         : LiteralComputerMove(after[fast], random, lists[fast]);
+                outcome[fast] = "played " + CellName(played);
             } catch (const std::exception& e) {
                 outcome[fast] = std::string("threw ") + e.what();
             }

@@ -34,7 +34,7 @@ bool AutoPlayWith(GameState& state, RandomSource& random, Move&& move) {
             break;
         }
         SwapSides(state.Board);
-        const bool placed = move(state, random);
+        const bool placed = static_cast<bool>(move(state, random));
         SwapSides(state.Board);
         if (!placed) {
             break;
