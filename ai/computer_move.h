@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ai/run_catalogue.h"
+#include "game/computer_player.h"
 #include "game/game_state.h"
 #include "game/random_source.h"
 
@@ -15,5 +16,13 @@ std::optional<Point> ComputerMove(GameState& state, RandomSource& random);
 
 // The same, with the run lists of this move left in lists for whoever wants to look at them.
 std::optional<Point> ComputerMove(GameState& state, RandomSource& random, RunCatalogue& lists);
+
+// ComputerMove, as the program hands it to game control.
+class FastPlayer final : public ComputerPlayer {
+  public:
+    std::optional<Point> ComputerMove(GameState& state, RandomSource& random) override {
+        return gomoku::ComputerMove(state, random);
+    }
+};
 
 }  // namespace gomoku

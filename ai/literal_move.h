@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ai/run_catalogue.h"
+#include "game/computer_player.h"
 #include "game/game_state.h"
 #include "game/random_source.h"
 
@@ -13,5 +14,16 @@ namespace gomoku {
 // pass through the trial stone; the tests hold the fast player against it.
 std::optional<Point> LiteralComputerMove(GameState& state, RandomSource& random,
                                          RunCatalogue& lists);
+
+// The literal player handed to game control, with its run lists kept between moves.
+class LiteralPlayer final : public ComputerPlayer {
+  public:
+    std::optional<Point> ComputerMove(GameState& state, RandomSource& random) override {
+        return LiteralComputerMove(state, random, lists_);
+    }
+
+  private:
+    RunCatalogue lists_;
+};
 
 }  // namespace gomoku

@@ -15,7 +15,6 @@
 #include "game/game.h"
 #include "median_table.h"
 #include "positions.h"
-#include "reference_move.h"
 #include "silent_view.h"
 
 namespace gomoku::bench {
@@ -97,32 +96,32 @@ constexpr std::uint64_t kGameSeeds = 8;
 // The loop of the automatic-play command without a window, seeds 1 to 8 by turns.
 void WholeGame(benchmark::State& st, bool useReference) {
     SilentView view;
+    FastPlayer fast;
+    LiteralPlayer literal;
+    ComputerPlayer& player = useReference ? static_cast<ComputerPlayer&>(literal) : fast;
     std::uint64_t game = 0;
     for (auto _ : st) {
         SeededRandom random(1 + game++ % kGameSeeds);
-        if (useReference) {
-            GameState s;
-            benchmark::DoNotOptimize(reference::ReferenceAutoPlay(s, random));
-            benchmark::DoNotOptimize(s);
-        } else {
-            Game g(view, random);
-            g.AutoPlay();
-            benchmark::DoNotOptimize(g.State());
-        }
+        Game g(view, random, player);
+        g.AutoPlay();
+        benchmark::DoNotOptimize(g.State());
     }
 }
 
 // Both players must play the same games, or the comparison means nothing.
 int AutoGameMoves() {
     SilentView view;
+    FastPlayer fast;
+    LiteralPlayer literal;
     int stones = 0;
     for (std::uint64_t seed = 1; seed <= kGameSeeds; ++seed) {
         SeededRandom a(seed);
-        Game g(view, a);
+        Game g(view, a, fast);
         g.AutoPlay();
         SeededRandom b(seed);
-        GameState s;
-        reference::ReferenceAutoPlay(s, b);
+        Game r(view, b, literal);
+        r.AutoPlay();
+        const GameState& s = r.State();
         if (!(s == g.State())) {
             std::fprintf(stderr, "seed %llu: the two players' automatic games differ\n",
                          static_cast<unsigned long long>(seed));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/computer_move.h"
 #include "game/game.h"
 #include "median_table.h"
 #include "positions.h"
@@ -65,7 +66,8 @@ std::optional<Point> QuietClick(const GameState& position) {
                 continue;
             }
             RestartableRandom random;
-            Game game(view, random);
+            FastPlayer player;
+            Game game(view, random, player);
             game.State() = position;
             const QPoint at = CellPixel({x, y});
             game.UserMove(at.x(), at.y());

@@ -106,7 +106,7 @@ void TMainForm::Guarded(Body&& body) {
 void TMainForm::FormCreate() {
     Guarded([this] {
         random_ = makeRandom_();
-        game_ = std::make_unique<gomoku::Game>(*this, *random_);
+        game_ = std::make_unique<gomoku::Game>(*this, *random_, player_);
         game_->NewGame();
     });
 }

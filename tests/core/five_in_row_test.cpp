@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/computer_move.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
 #include "test_support.h"
@@ -113,7 +114,8 @@ TEST(PaintLine, WritesNothingBeforeTheFirstFive) {
 TEST(CheckFive, AnnouncesBeforeRecording) {
     testing::RecordingView view;
     testing::ScriptedRandom random{};
-    Game game(view, random);
+    FastPlayer player;
+    Game game(view, random, player);
     view.Watch(game.State());
     Place(game.State().Board, Line(15, 15, 1, 1, 5), ComputerStone);
 

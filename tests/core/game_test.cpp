@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ai/computer_move.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
 #include "test_support.h"
@@ -33,7 +34,8 @@ class GameControl : public ::testing::Test {
 
     RecordingView view;
     ScriptedRandom random{};
-    Game game{view, random};
+    FastPlayer player;
+    Game game{view, random, player};
 
     void SetUp() override { view.Watch(game.State()); }
 };
@@ -246,7 +248,8 @@ class AutoPlayGames : public ::testing::TestWithParam<std::uint64_t> {};
 TEST_P(AutoPlayGames, PlaysToAFiveSilentlyAndLocks) {
     RecordingView view;
     SeededRandom random(GetParam());
-    Game game(view, random);
+    FastPlayer player;
+    Game game(view, random, player);
     view.Watch(game.State());
     game.AutoPlay();
     const GameState& s = game.State();
@@ -292,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, AutoPlayGames, ::testing::Range<std::uint64_t>(1
 TEST(AutoPlay, SameSeedSameGame) {
     RecordingView v1, v2;
     SeededRandom r1(7), r2(7);
-    Game g1(v1, r1), g2(v2, r2);
+    FastPlayer p1, p2;
+    Game g1(v1, r1, p1), g2(v2, r2, p2);
     g1.AutoPlay();
     g2.AutoPlay();
     EXPECT_EQ(g1.State(), g2.State());

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "ai/computer_move.h"
+#include "ai/literal_move.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
 #include "test_support.h"
@@ -79,14 +81,27 @@ void PrintTo(const AutoRow& r, std::ostream* os) {
 
 class PinnedAutoGame : public ::testing::TestWithParam<AutoRow> {};
 
+// Both players play every game: the fast one the program plays, and the literal one.
+template <class Play>
+void WithEachPlayer(Play&& play) {
+    FastPlayer fast;
+    LiteralPlayer literal;
+    for (ComputerPlayer* player : std::initializer_list<ComputerPlayer*>{&fast, &literal}) {
+        SCOPED_TRACE(player == &fast ? "fast player" : "literal player");
+        play(*player);
+    }
+}
+
 TEST_P(PinnedAutoGame, PlaysAsAlways) {
     const AutoRow& row = GetParam();
-    SeededRandom random(row.seed);
-    RecordingView view;
-    Game game(view, random);
-    view.Watch(game.State());
-    game.AutoPlay();
-    EXPECT_EQ(OutcomeOf(view, game.State()), row.outcome);
+    WithEachPlayer([&](ComputerPlayer& player) {
+        SeededRandom random(row.seed);
+        RecordingView view;
+        Game game(view, random, player);
+        view.Watch(game.State());
+        game.AutoPlay();
+        EXPECT_EQ(OutcomeOf(view, game.State()), row.outcome);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,28 +163,30 @@ class PinnedUserGame : public ::testing::TestWithParam<UserRow> {};
 
 TEST_P(PinnedUserGame, PlaysAsAlways) {
     const UserRow& row = GetParam();
-    SeededRandom random(row.seed);
-    RecordingView view;
-    Game game(view, random);
-    view.Watch(game.State());
-    Clicks clicks(row.seed);
-    SeededRandom mirrorDraws(row.seed + 1);
-    if (row.computerFirst) {
-        game.ComputerFirst();
-    } else {
-        game.UserFirst();
-    }
-    for (int click = 0; click < 400 && game.State().GameOver == 0; ++click) {
-        if (row.user == User::Scatter) {
-            game.UserMove(static_cast<std::int32_t>(125 + clicks.Next() % 300),
-                          static_cast<std::int32_t>(125 + clicks.Next() % 300));
+    WithEachPlayer([&](ComputerPlayer& player) {
+        SeededRandom random(row.seed);
+        RecordingView view;
+        Game game(view, random, player);
+        view.Watch(game.State());
+        Clicks clicks(row.seed);
+        SeededRandom mirrorDraws(row.seed + 1);
+        if (row.computerFirst) {
+            game.ComputerFirst();
         } else {
-            const Point cell = MirrorCell(game.State(), mirrorDraws);
-            game.UserMove(25 + 25 * cell.X + 12, 25 + 25 * cell.Y + 12);
+            game.UserFirst();
         }
-    }
-    EXPECT_EQ(game.State().GameOver, 1);
-    EXPECT_EQ(OutcomeOf(view, game.State()), row.outcome);
+        for (int click = 0; click < 400 && game.State().GameOver == 0; ++click) {
+            if (row.user == User::Scatter) {
+                game.UserMove(static_cast<std::int32_t>(125 + clicks.Next() % 300),
+                              static_cast<std::int32_t>(125 + clicks.Next() % 300));
+            } else {
+                const Point cell = MirrorCell(game.State(), mirrorDraws);
+                game.UserMove(25 + 25 * cell.X + 12, 25 + 25 * cell.Y + 12);
+            }
+        }
+        EXPECT_EQ(game.State().GameOver, 1);
+        EXPECT_EQ(OutcomeOf(view, game.State()), row.outcome);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -36,7 +36,6 @@
 #include "game/game_view.h"
 #include "game/random_source.h"
 #include "game/texts.h"
-#include "reference_move.h"
 
 namespace gomoku::fuzz {
 namespace {
@@ -287,7 +286,8 @@ class AnnounceView final : public GameView {
 void CheckAnnouncedFive(const GameState& s, const std::optional<GameState>& silent) {
     AnnounceView view;
     SeededRandom unused(0);
-    Game game(view, unused);
+    FastPlayer player;
+    Game game(view, unused, player);
     game.State() = s;
     view.watched = &game.State();
     const bool found = game.CheckFive(true);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,7 +19,6 @@
 #include "game/five_in_row.h"
 #include "game/game.h"
 #include "positions.h"
-#include "reference_move.h"
 #include "silent_view.h"
 
 // The fast computer player against the reference: the same cell, the same draws, the same
@@ -280,46 +280,67 @@ TEST(FastAgainstReference, CorpusPositions) {
     EXPECT_GT(total.holdsFive, 0u);
 }
 
-// Move by move with both players from the same draws, then the whole game once more through
-// Game::AutoPlay, which must end in the same state.
-std::string PlayBothWays(std::uint64_t seed, std::atomic<std::size_t>& moves) {
-    SeededRandom random(seed);
-    RunCatalogue fastLists;
-    RunCatalogue refLists;
-    std::string failure;
-    int move = 0;
-    GameState game;
-    AutoPlayWith(game, random, [&](GameState& s, RandomSource&) {
-        ++move;
-        ++moves;
-        SeededRandom refRandom = random;
+// Inside a real automatic game, every move of either colour played by both players from the
+// same draws; the fast player's move is the one the game goes on with.
+class BothPlayers final : public ComputerPlayer {
+  public:
+    BothPlayers(SeededRandom& gameRandom, std::atomic<std::size_t>& moves)
+        : gameRandom_(gameRandom), moves_(moves) {}
+
+    std::optional<Point> ComputerMove(GameState& s, RandomSource&) override {
+        ++move_;
+        ++moves_;
+        SeededRandom refRandom = gameRandom_;
         CountingRandom refCounting(refRandom);
         Played ref{std::nullopt, s, 0};
-        ref.cell = LiteralComputerMove(ref.state, refCounting, refLists);
+        ref.cell = LiteralComputerMove(ref.state, refCounting, refLists_);
         ref.draws = refCounting.count;
         const GameState before = s;
-        CountingRandom fastCounting(random);
-        Played fast{ComputerMove(s, fastCounting, fastLists), s, fastCounting.count};
+        CountingRandom fastCounting(gameRandom_);
+        Played fast{gomoku::ComputerMove(s, fastCounting, fastLists_), s, fastCounting.count};
         fast.state = s;
         const std::string diff =
-            Difference("move", fast, ref) + ListsDifference(fastLists, refLists);
+            Difference("move", fast, ref) + ListsDifference(fastLists_, refLists_);
         if (!diff.empty() && failure.empty()) {
-            failure = "seed " + std::to_string(seed) + " move " + std::to_string(move) + "\n" +
-                      Picture(before.Board) + diff;
+            failure = "move " + std::to_string(move_) + "\n" + Picture(before.Board) + diff;
         }
-        return fast.cell.has_value();
-    });
-    if (!failure.empty()) {
-        return failure;
+        return fast.cell;
     }
+
+    std::string failure;
+
+  private:
+    SeededRandom& gameRandom_;
+    std::atomic<std::size_t>& moves_;
+    int move_ = 0;
+    RunCatalogue fastLists_;
+    RunCatalogue refLists_;
+};
+
+// The game move by move with both players, then once more with each player alone, which must
+// end in the same state.
+std::string PlayBothWays(std::uint64_t seed, std::atomic<std::size_t>& moves) {
     SilentView view;
-    SeededRandom again(seed);
-    Game real(view, again);
-    real.AutoPlay();
-    if (!(real.State() == game)) {
-        return "seed " + std::to_string(seed) + ": Game::AutoPlay ends\n" +
-               Picture(real.State().Board) + Record(real.State()) + "\nthe loop above\n" +
-               Picture(game.Board) + Record(game) + "\n";
+    SeededRandom random(seed);
+    BothPlayers both(random, moves);
+    Game game(view, random, both);
+    game.AutoPlay();
+    if (!both.failure.empty()) {
+        return "seed " + std::to_string(seed) + " " + both.failure;
+    }
+    FastPlayer fast;
+    LiteralPlayer literal;
+    for (ComputerPlayer* player : std::initializer_list<ComputerPlayer*>{&fast, &literal}) {
+        SeededRandom again(seed);
+        Game alone(view, again, *player);
+        alone.AutoPlay();
+        if (!(alone.State() == game.State())) {
+            return "seed " + std::to_string(seed) + ": " +
+                   (player == &fast ? "the fast" : "the literal") + " player alone ends\n" +
+                   Picture(alone.State().Board) + Record(alone.State()) +
+                   "\nboth players move by move\n" + Picture(game.State().Board) +
+                   Record(game.State()) + "\n";
+        }
     }
     return {};
 }

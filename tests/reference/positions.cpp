@@ -5,9 +5,11 @@
 #include <string_view>
 #include <utility>
 
+#include "ai/literal_move.h"
 #include "game/five_in_row.h"
+#include "game/game.h"
 #include "game/random_source.h"
-#include "reference_move.h"
+#include "silent_view.h"
 
 namespace gomoku::reference {
 
@@ -297,15 +299,35 @@ std::vector<Position> CorpusBatch(std::uint64_t batch) {
     return out;
 }
 
+namespace {
+
+// The literal player, until the board holds a given number of stones.
+class StoppingPlayer final : public ComputerPlayer {
+  public:
+    explicit StoppingPlayer(int stones) : stones_(stones) {}
+
+    std::optional<Point> ComputerMove(GameState& state, RandomSource& random) override {
+        if (state.Board.CountStones(Empty) <= BoardSize * BoardSize - stones_) {
+            return std::nullopt;
+        }
+        return player_.ComputerMove(state, random);
+    }
+
+  private:
+    int stones_;
+    LiteralPlayer player_;
+};
+
+}  // namespace
+
 std::optional<GameState> AutoGamePosition(std::uint64_t seed, int stones) {
-    GameState s;
+    SilentView view;
     SeededRandom random(seed);
-    RunCatalogue lists;
-    const bool five = AutoPlayWith(s, random, [&](GameState& g, RandomSource& r) {
-        return g.Board.CountStones(Empty) > BoardSize * BoardSize - stones &&
-               LiteralComputerMove(g, r, lists);
-    });
-    if (five) {
+    StoppingPlayer player(stones);
+    Game game(view, random, player);
+    game.AutoPlay();
+    GameState s = game.State();
+    if (FindFive(s.Board)) {
         return std::nullopt;
     }
     s.GameOver = 0;

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "ai/computer_move.h"
 #include "game/board.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
@@ -70,7 +71,8 @@ struct Tally {
 std::optional<std::string> PlayOne(std::uint64_t seed, Tally& tally) {
     CountingView view;
     SeededRandom random(seed);
-    Game game(view, random);
+    FastPlayer player;
+    Game game(view, random, player);
     try {
         game.AutoPlay();
     } catch (const std::exception& e) {
