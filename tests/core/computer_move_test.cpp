@@ -6,21 +6,16 @@
 
 #include "ai/computer_move.h"
 #include "game/five_in_row.h"
-#include "test_support.h"
+#include "support/board_patterns.h"
+#include "support/scripted_random.h"
 
 namespace gomoku {
 namespace {
 
+using testing::Join;
 using testing::Line;
+using testing::NoFivePattern;
 using testing::ScriptedRandom;
-
-std::vector<Point> Join(std::initializer_list<std::vector<Point>> parts) {
-    std::vector<Point> all;
-    for (const auto& p : parts) {
-        all.insert(all.end(), p.begin(), p.end());
-    }
-    return all;
-}
 
 struct MoveCase {
     std::string name;
@@ -122,16 +117,11 @@ TEST(ComputerMove, TrialsLeaveTheTriedFiveRecorded) {
     }
 }
 
-// Stones in runs of at most two along every line: no five, and nothing for the rules to do.
-std::uint8_t Pattern(int x, int y) {
-    return (x + 2 * y) % 4 < 2 ? UserStone : ComputerStone;
-}
-
 TEST(ComputerMove, FullCentreTakesNoDrawAndStillPlaysAnEmptyCell) {
     GameState s;
     for (int x = 5; x <= 14; ++x) {
         for (int y = 5; y <= 14; ++y) {
-            s.Board[x][y] = Pattern(x, y);
+            s.Board[x][y] = NoFivePattern(x, y);
         }
     }
     ASSERT_FALSE(FindFive(s.Board));
@@ -148,7 +138,7 @@ TEST(ComputerMove, LastEmptyCellAndFullBoard) {
     GameState s;
     for (int x = 0; x < BoardSize; ++x) {
         for (int y = 0; y < BoardSize; ++y) {
-            s.Board[x][y] = Pattern(x, y);
+            s.Board[x][y] = NoFivePattern(x, y);
         }
     }
     ASSERT_FALSE(FindFive(s.Board));

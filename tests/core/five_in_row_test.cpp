@@ -7,7 +7,9 @@
 #include "ai/computer_move.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
-#include "test_support.h"
+#include "support/board_patterns.h"
+#include "support/recording_view.h"
+#include "support/scripted_random.h"
 
 namespace gomoku {
 namespace {

@@ -7,12 +7,15 @@
 #include "ai/computer_move.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
-#include "test_support.h"
+#include "support/board_patterns.h"
+#include "support/recording_view.h"
+#include "support/scripted_random.h"
 
 namespace gomoku {
 namespace {
 
 using testing::Line;
+using testing::NoFivePattern;
 using testing::Place;
 using testing::RecordingView;
 using testing::ScriptedRandom;
@@ -20,11 +23,6 @@ using testing::ScriptedRandom;
 // The pixel at the middle of cell (x, y) of the board's client area.
 constexpr int Pixel(int cell) {
     return 25 + 25 * cell + 12;
-}
-
-// Stones in runs of at most two along every line, so the board holds no five.
-std::uint8_t Pattern(int x, int y) {
-    return (x + 2 * y) % 4 < 2 ? UserStone : ComputerStone;
 }
 
 class GameControl : public ::testing::Test {
@@ -197,7 +195,7 @@ TEST_F(GameControl, ComputerFirstPlacesOneWhiteStoneFromTwoDraws) {
 TEST_F(GameControl, BoardFilledByTheComputerIsADraw) {
     for (int x = 0; x < BoardSize; ++x) {
         for (int y = 0; y < BoardSize; ++y) {
-            S().Board[x][y] = Pattern(x, y);
+            S().Board[x][y] = NoFivePattern(x, y);
         }
     }
     S().Board[0][0] = Empty;
@@ -214,7 +212,7 @@ TEST_F(GameControl, BoardFilledByTheComputerIsADraw) {
 TEST_F(GameControl, BoardFilledByTheUserIsADraw) {
     for (int x = 0; x < BoardSize; ++x) {
         for (int y = 0; y < BoardSize; ++y) {
-            S().Board[x][y] = Pattern(x, y);
+            S().Board[x][y] = NoFivePattern(x, y);
         }
     }
     S().Board[19][19] = Empty;

@@ -10,7 +10,7 @@
 #include "ai/literal_move.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
-#include "test_support.h"
+#include "support/recording_view.h"
 
 // Whole games pinned to what this game has always played: a change that alters any move, any
 // draw or the order of either shows here, also when it alters every game alike.
@@ -81,27 +81,26 @@ void PrintTo(const AutoRow& r, std::ostream* os) {
 
 class PinnedAutoGame : public ::testing::TestWithParam<AutoRow> {};
 
-// Both players play every game: the fast one the program plays, and the literal one.
+// Each player plays the game of the seed, the fast one the program plays and the literal one,
+// and ends with the outcome expected.
 template <class Play>
-void WithEachPlayer(Play&& play) {
+void ExpectWithEachPlayer(std::uint64_t seed, const Outcome& expected, Play&& play) {
     FastPlayer fast;
     LiteralPlayer literal;
     for (ComputerPlayer* player : std::initializer_list<ComputerPlayer*>{&fast, &literal}) {
         SCOPED_TRACE(player == &fast ? "fast player" : "literal player");
-        play(*player);
+        SeededRandom random(seed);
+        RecordingView view;
+        Game game(view, random, *player);
+        view.Watch(game.State());
+        play(game);
+        EXPECT_EQ(OutcomeOf(view, game.State()), expected);
     }
 }
 
 TEST_P(PinnedAutoGame, PlaysAsAlways) {
     const AutoRow& row = GetParam();
-    WithEachPlayer([&](ComputerPlayer& player) {
-        SeededRandom random(row.seed);
-        RecordingView view;
-        Game game(view, random, player);
-        view.Watch(game.State());
-        game.AutoPlay();
-        EXPECT_EQ(OutcomeOf(view, game.State()), row.outcome);
-    });
+    ExpectWithEachPlayer(row.seed, row.outcome, [](Game& game) { game.AutoPlay(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,11 +162,7 @@ class PinnedUserGame : public ::testing::TestWithParam<UserRow> {};
 
 TEST_P(PinnedUserGame, PlaysAsAlways) {
     const UserRow& row = GetParam();
-    WithEachPlayer([&](ComputerPlayer& player) {
-        SeededRandom random(row.seed);
-        RecordingView view;
-        Game game(view, random, player);
-        view.Watch(game.State());
+    ExpectWithEachPlayer(row.seed, row.outcome, [&](Game& game) {
         Clicks clicks(row.seed);
         SeededRandom mirrorDraws(row.seed + 1);
         if (row.computerFirst) {
@@ -185,7 +180,6 @@ TEST_P(PinnedUserGame, PlaysAsAlways) {
             }
         }
         EXPECT_EQ(game.State().GameOver, 1);
-        EXPECT_EQ(OutcomeOf(view, game.State()), row.outcome);
     });
 }
 

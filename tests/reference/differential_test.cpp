@@ -18,38 +18,24 @@
 #include "ai/literal_move.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
-#include "positions.h"
-#include "silent_view.h"
+#include "support/board_patterns.h"
+#include "support/environment.h"
+#include "support/positions.h"
+#include "support/scripted_random.h"
+#include "support/silent_view.h"
 
 // The fast computer player against the reference: the same cell, the same draws, the same
 // board and record, the same run lists, on every board of the corpus and every move of whole
 // automatic games. GOMOKU_DIFF_POSITIONS and GOMOKU_DIFF_GAMES set the sizes (the benchmark
 // command runs the full ones).
 
-namespace gomoku::reference {
+namespace gomoku::testing {
 namespace {
 
-std::size_t FromEnvironment(const char* name, std::size_t fallback) {
-    const char* text = std::getenv(name);
-    if (text == nullptr || *text == '\0') {
-        return fallback;
-    }
-    return static_cast<std::size_t>(std::strtoull(text, nullptr, 10));
-}
-
 // Hands out the draws of a generator it does not own, and counts them.
-class CountingRandom final : public RandomSource {
-  public:
-    explicit CountingRandom(SeededRandom& inner) : inner_(inner) {}
-    int Draw() override {
-        ++count;
-        return inner_.Draw();
-    }
-    std::size_t count = 0;
-
-  private:
-    SeededRandom& inner_;
-};
+ScriptedRandom Counting(RandomSource& inner) {
+    return ScriptedRandom({}, &inner);
+}
 
 std::string Record(const GameState& s) {
     std::ostringstream out;
@@ -195,9 +181,9 @@ std::string Compare(const GameState& position, std::uint64_t drawSeed, RunCatalo
     auto play = [&](auto&& move) {
         Played p{std::nullopt, position, 0};
         SeededRandom random(drawSeed);
-        CountingRandom counting(random);
+        ScriptedRandom counting = Counting(random);
         p.cell = move(p.state, counting);
-        p.draws = counting.count;
+        p.draws = counting.Consumed();
         return p;
     };
     const Played ref =
@@ -291,13 +277,13 @@ class BothPlayers final : public ComputerPlayer {
         ++move_;
         ++moves_;
         SeededRandom refRandom = gameRandom_;
-        CountingRandom refCounting(refRandom);
+        ScriptedRandom refCounting = Counting(refRandom);
         Played ref{std::nullopt, s, 0};
         ref.cell = LiteralComputerMove(ref.state, refCounting, refLists_);
-        ref.draws = refCounting.count;
+        ref.draws = refCounting.Consumed();
         const GameState before = s;
-        CountingRandom fastCounting(gameRandom_);
-        Played fast{gomoku::ComputerMove(s, fastCounting, fastLists_), s, fastCounting.count};
+        ScriptedRandom fastCounting = Counting(gameRandom_);
+        Played fast{gomoku::ComputerMove(s, fastCounting, fastLists_), s, fastCounting.Consumed()};
         fast.state = s;
         const std::string diff =
             Difference("move", fast, ref) + ListsDifference(fastLists_, refLists_);
@@ -355,16 +341,6 @@ TEST(FastAgainstReference, AutomaticGames) {
 
 // A generator that breaks its promise of 0..9 gets the same answer from both players: the same
 // cell off the central block, or the same error and the same state after it.
-class ListedDraws final : public RandomSource {
-  public:
-    explicit ListedDraws(std::vector<int> draws) : draws_(std::move(draws)) {}
-    int Draw() override { return draws_.at(next_++); }
-
-  private:
-    std::vector<int> draws_;
-    std::size_t next_ = 0;
-};
-
 TEST(FastAgainstReference, DrawsOutsideTheirRange) {
     const std::vector<std::vector<int>> cases = {{10, 14}, {14, 10}, {15, 0}, {0, -6}, {3}};
     for (const std::vector<int>& draws : cases) {
@@ -376,7 +352,7 @@ TEST(FastAgainstReference, DrawsOutsideTheirRange) {
         lists[0].AddRun(2, {1, 1}, DirRight);
         lists[1].AddRun(2, {1, 1}, DirRight);
         for (int fast = 0; fast < 2; ++fast) {
-            ListedDraws random(draws);
+            ScriptedRandom random(draws);
             try {
                 const std::optional<Point> played =
                     fast ? ComputerMove(after[fast], random, lists[fast])
@@ -405,18 +381,6 @@ void PrintTo(const TrialCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// count cells from (x0, y0) along (dx, dy), without the cell left for the trial stone.
-std::vector<Point> LineOf(int x0, int y0, int dx, int dy, int count, Point gap) {
-    std::vector<Point> cells;
-    for (int k = 0; k < count; ++k) {
-        const Point p{x0 + k * dx, y0 + k * dy};
-        if (!(p == gap)) {
-            cells.push_back(p);
-        }
-    }
-    return cells;
-}
-
 class TrialFive : public ::testing::TestWithParam<TrialCase> {};
 
 TEST_P(TrialFive, RecordsTheFiveOfTheFullWalk) {
@@ -443,32 +407,31 @@ TEST_P(TrialFive, RecordsTheFiveOfTheFullWalk) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, TrialFive,
     ::testing::Values(
-        TrialCase{"RowOfSix", {LineOf(3, 7, 1, 0, 6, {7, 7})}, {{2, 7}}, {2, 3, 7, DirRight}},
+        TrialCase{"RowOfSix", {Line(3, 7, 1, 0, 6, {7, 7})}, {{2, 7}}, {2, 3, 7, DirRight}},
         TrialCase{
-            "ColumnOfNine", {LineOf(4, 2, 0, 1, 9, {4, 6})}, {{4, 1}, {4, 11}}, {2, 4, 2, DirDown}},
-        TrialCase{"DownRightOfSeven", {LineOf(2, 3, 1, 1, 7, {5, 6})}, {}, {2, 2, 3, DirDownRight}},
-        TrialCase{"DownLeftOfSix", {LineOf(10, 0, -1, 1, 6, {7, 3})}, {}, {2, 9, 1, DirDownLeft}},
+            "ColumnOfNine", {Line(4, 2, 0, 1, 9, {4, 6})}, {{4, 1}, {4, 11}}, {2, 4, 2, DirDown}},
+        TrialCase{"DownRightOfSeven", {Line(2, 3, 1, 1, 7, {5, 6})}, {}, {2, 2, 3, DirDownRight}},
+        TrialCase{"DownLeftOfSix", {Line(10, 0, -1, 1, 6, {7, 3})}, {}, {2, 9, 1, DirDownLeft}},
         TrialCase{
-            "DownLeftOfNine", {LineOf(10, 0, -1, 1, 9, {6, 4})}, {{1, 9}}, {2, 6, 4, DirDownLeft}},
-        TrialCase{
-            "DownLeftAtTheEdge", {LineOf(4, 0, -1, 1, 5, {0, 4})}, {}, {2, 4, 0, DirDownLeft}},
+            "DownLeftOfNine", {Line(10, 0, -1, 1, 9, {6, 4})}, {{1, 9}}, {2, 6, 4, DirDownLeft}},
+        TrialCase{"DownLeftAtTheEdge", {Line(4, 0, -1, 1, 5, {0, 4})}, {}, {2, 4, 0, DirDownLeft}},
         TrialCase{"RowBeforeColumnAtOneMiddle",
-                  {LineOf(8, 10, 1, 0, 5, {10, 10}), LineOf(10, 8, 0, 1, 5, {10, 10})},
+                  {Line(8, 10, 1, 0, 5, {10, 10}), Line(10, 8, 0, 1, 5, {10, 10})},
                   {},
                   {2, 8, 10, DirRight}},
         TrialCase{"DownLeftBeforeDownRightAtOneMiddle",
-                  {LineOf(12, 8, -1, 1, 5, {10, 10}), LineOf(8, 8, 1, 1, 5, {10, 10})},
+                  {Line(12, 8, -1, 1, 5, {10, 10}), Line(8, 8, 1, 1, 5, {10, 10})},
                   {},
                   {2, 12, 8, DirDownLeft}},
         TrialCase{"SmallerMiddleXBeforeCodeOrder",
-                  {LineOf(10, 10, 1, 0, 5, {10, 10}), LineOf(10, 6, 0, 1, 5, {10, 10})},
+                  {Line(10, 10, 1, 0, 5, {10, 10}), Line(10, 6, 0, 1, 5, {10, 10})},
                   {{10, 5}},
                   {2, 10, 6, DirDown}},
         TrialCase{"DownLeftMiddleLeftOfTheRow",
-                  {LineOf(10, 10, 1, 0, 5, {10, 10}), LineOf(10, 10, -1, 1, 5, {10, 10})},
+                  {Line(10, 10, 1, 0, 5, {10, 10}), Line(10, 10, -1, 1, 5, {10, 10})},
                   {{5, 15}},
                   {2, 10, 10, DirDownLeft}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace gomoku::reference
+}  // namespace gomoku::testing

@@ -1,4 +1,4 @@
-#include "positions.h"
+#include "support/positions.h"
 
 #include <array>
 #include <random>
@@ -9,9 +9,10 @@
 #include "game/five_in_row.h"
 #include "game/game.h"
 #include "game/random_source.h"
-#include "silent_view.h"
+#include "support/board_patterns.h"
+#include "support/silent_view.h"
 
-namespace gomoku::reference {
+namespace gomoku::testing {
 
 namespace {
 
@@ -364,22 +365,10 @@ GameState FullBoardPosition() {
     GameState s;
     for (int x = 0; x < BoardSize; ++x) {
         for (int y = 0; y < BoardSize; ++y) {
-            s.Board[x][y] = (x + 2 * y) % 4 < 2 ? UserStone : ComputerStone;
+            s.Board[x][y] = NoFivePattern(x, y);
         }
     }
     return s;
 }
 
-std::string Picture(const Board& board) {
-    std::string out;
-    for (int y = 0; y < BoardSize; ++y) {
-        for (int x = 0; x < BoardSize; ++x) {
-            const std::uint8_t v = board[x][y];
-            out += v == Empty ? '.' : v == UserStone ? 'x' : v == ComputerStone ? 'o' : '?';
-        }
-        out += '\n';
-    }
-    return out;
-}
-
-}  // namespace gomoku::reference
+}  // namespace gomoku::testing
