@@ -55,35 +55,44 @@ void NeighbourWalk(const View& view, Point& candidate) {
     });
 }
 
-// The cell k steps from a run's start cell along its direction.
-template <class Run>
-Point RunCell(const Run& run, int k) {
-    const Step s = DirectionStep(run.Dir);
-    return {run.X + k * s.dX, run.Y + k * s.dY};
-}
+// The cells of a listed run, counted in steps k along its direction from its start cell.
+class RunCells {
+  public:
+    template <class Run>
+    explicit RunCells(const Run& run) : x_(run.X), y_(run.Y), s_(DirectionStep(run.Dir)) {}
+
+    Point At(int k) const { return {x_ + k * s_.dX, y_ + k * s_.dY}; }
+    bool On(int k) const { return OnBoard(x_ + k * s_.dX, y_ + k * s_.dY); }
+    template <class View>
+    bool Empty(const View& view, int k) const {
+        return view.IsEmpty(x_ + k * s_.dX, y_ + k * s_.dY);
+    }
+
+  private:
+    int x_;
+    int y_;
+    Step s_;
+};
 
 // Rule 5: an own three with at least three of the two cells on either side empty.
 template <class View, class List>
 std::optional<Point> ExtendThree(const View& view, const List& triples) {
     for (const auto& run : triples) {
-        const Point far0 = RunCell(run, -2);
-        const Point far1 = RunCell(run, 4);
-        if (!OnBoard(far0.X, far0.Y) || !OnBoard(far1.X, far1.Y)) {
+        const RunCells r(run);
+        if (!r.On(-2) || !r.On(4)) {
             continue;
         }
-        auto empty = [&](int k) {
-            const Point p = RunCell(run, k);
-            return view.IsEmpty(p.X, p.Y);
-        };
-        const int open = empty(-1) + empty(-2) + empty(3) + empty(4);
+        const bool before = r.Empty(view, -1);
+        const bool after = r.Empty(view, 3);
+        const int open = before + r.Empty(view, -2) + after + r.Empty(view, 4);
         if (open < 3) {
             continue;
         }
-        if (empty(-1)) {
-            return RunCell(run, -1);
+        if (before) {
+            return r.At(-1);
         }
-        if (empty(3)) {
-            return RunCell(run, 3);
+        if (after) {
+            return r.At(3);
         }
     }
     return std::nullopt;
@@ -93,10 +102,9 @@ std::optional<Point> ExtendThree(const View& view, const List& triples) {
 template <class View, class List>
 std::optional<Point> BlockOpenThree(const View& view, const List& userTriples) {
     for (const auto& run : userTriples) {
-        const Point before = RunCell(run, -1);
-        const Point after = RunCell(run, 3);
-        if (view.IsEmpty(before.X, before.Y) && view.IsEmpty(after.X, after.Y)) {
-            return before;
+        const RunCells r(run);
+        if (r.Empty(view, -1) && r.Empty(view, 3)) {
+            return r.At(-1);
         }
     }
     return std::nullopt;
@@ -106,11 +114,12 @@ std::optional<Point> BlockOpenThree(const View& view, const List& userTriples) {
 template <class View, class List>
 std::optional<Point> ExtendPair(const View& view, const List& pairs) {
     for (const auto& run : pairs) {
-        for (const int k : {-1, 2}) {
-            const Point end = RunCell(run, k);
-            if (view.IsEmpty(end.X, end.Y)) {
-                return end;
-            }
+        const RunCells r(run);
+        if (r.Empty(view, -1)) {
+            return r.At(-1);
+        }
+        if (r.Empty(view, 2)) {
+            return r.At(2);
         }
     }
     return std::nullopt;

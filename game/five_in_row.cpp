@@ -1,6 +1,7 @@
 #include "game/five_in_row.h"
 
 #include <array>
+#include <cstddef>
 
 namespace gomoku {
 
@@ -9,12 +10,18 @@ namespace {
 // The order in which the four lines through one middle cell are tried.
 constexpr std::array<std::uint8_t, 4> kTestOrder = {DirRight, DirDown, DirDownLeft, DirDownRight};
 
+// A cell already known to lie on the board, read from the storage: the walk reads each cell
+// several hundred times per move of the literal player.
+std::uint8_t Cell(const Board& board, int x, int y) {
+    return board.Columns()[static_cast<std::size_t>(x)].Cells()[static_cast<std::size_t>(y)];
+}
+
 bool FiveThrough(const Board& board, int x, int y, Step step, std::uint8_t value) {
     if (!OnBoard(x - 2 * step.dX, y - 2 * step.dY) || !OnBoard(x + 2 * step.dX, y + 2 * step.dY)) {
         return false;
     }
     for (int k = -2; k <= 2; ++k) {
-        if (k != 0 && board[x + k * step.dX][y + k * step.dY] != value) {
+        if (k != 0 && Cell(board, x + k * step.dX, y + k * step.dY) != value) {
             return false;
         }
     }
@@ -26,7 +33,7 @@ bool FiveThrough(const Board& board, int x, int y, Step step, std::uint8_t value
 std::optional<FoundFive> FindFive(const Board& board) {
     for (int x = 0; x < BoardSize; ++x) {
         for (int y = 0; y < BoardSize; ++y) {
-            const std::uint8_t value = board[x][y];
+            const std::uint8_t value = Cell(board, x, y);
             if (value == Empty) {
                 continue;
             }
