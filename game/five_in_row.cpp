@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace gomoku {
 
@@ -28,10 +29,25 @@ bool FiveThrough(const Board& board, int x, int y, Step step, std::uint8_t value
     return true;
 }
 
+// No stone in the column: twenty bytes read as three words.
+bool ColumnEmpty(const std::array<std::uint8_t, BoardSize>& cells) {
+    static_assert(BoardSize == 20);
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    std::uint32_t c = 0;
+    std::memcpy(&a, cells.data(), sizeof a);
+    std::memcpy(&b, cells.data() + 8, sizeof b);
+    std::memcpy(&c, cells.data() + 16, sizeof c);
+    return (a | b | c) == 0;
+}
+
 }  // namespace
 
 std::optional<FoundFive> FindFive(const Board& board) {
     for (int x = 0; x < BoardSize; ++x) {
+        if (ColumnEmpty(board.Columns()[static_cast<std::size_t>(x)].Cells())) {
+            continue;
+        }
         for (int y = 0; y < BoardSize; ++y) {
             const std::uint8_t value = Cell(board, x, y);
             if (value == Empty) {
