@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ai/computer_move.h"
 #include "game/five_in_row.h"
@@ -221,6 +223,68 @@ TEST_F(GameControl, BoardFilledByTheUserIsADraw) {
     EXPECT_EQ(view.Sequence(), "redraw redraw announce");
     EXPECT_EQ(view.events.back().text, "和棋。");
     EXPECT_EQ(S().GameOver, 1);
+    EXPECT_FALSE(view.timerRunning);
+}
+
+// Plays the listed cells in turn, then nothing, as on a full board; keeps the board it was
+// shown each time.
+class ListedPlayer final : public ComputerPlayer {
+  public:
+    explicit ListedPlayer(std::vector<Point> cells) : cells_(std::move(cells)) {}
+
+    std::optional<Point> ComputerMove(GameState& state, RandomSource&) override {
+        seen.push_back(state.Board);
+        if (seen.size() > cells_.size()) {
+            return std::nullopt;
+        }
+        const Point cell = cells_[seen.size() - 1];
+        state.Board[cell.X][cell.Y] = ComputerStone;
+        return cell;
+    }
+
+    std::vector<Board> seen;
+
+  private:
+    std::vector<Point> cells_;
+};
+
+TEST(HandedPlayer, PlaysWhiteAndBlackOfTheAutomaticGameWithTheColoursExchangedForBlack) {
+    RecordingView view;
+    ScriptedRandom random{0, 0};  // black's first stone at (5, 5)
+    ListedPlayer player({{10, 0}, {5, 6}, {11, 0}, {5, 7}, {12, 0}, {5, 8}, {13, 0}, {5, 9}});
+    Game game(view, random, player);
+    game.AutoPlay();
+
+    ASSERT_EQ(player.seen.size(), 8u);
+    EXPECT_EQ(player.seen[0][5][5], UserStone);      // white sees black as the opponent
+    EXPECT_EQ(player.seen[1][5][5], ComputerStone);  // black sees its own stones as 2
+    EXPECT_EQ(player.seen[1][10][0], UserStone);
+    const GameState& s = game.State();
+    EXPECT_EQ((FoundFive{s.Winner, s.WinX, s.WinY, s.WinDir}),
+              (FoundFive{UserStone, 5, 5, DirDown}));
+    EXPECT_EQ(s.Board.CountStones(UserStone), 5);
+    EXPECT_EQ(s.Board.CountStones(ComputerStone), 4);
+    EXPECT_EQ(s.GameOver, 1);
+}
+
+TEST(HandedPlayer, AnswersTheUsersClickAndAMoveWithoutACellEndsInADraw) {
+    RecordingView view;
+    ScriptedRandom random{};
+    ListedPlayer player({{3, 3}});
+    Game game(view, random, player);
+    view.Watch(game.State());
+    game.UserMove(Pixel(0), Pixel(0));
+    ASSERT_EQ(player.seen.size(), 1u);
+    EXPECT_EQ(player.seen[0][0][0], UserStone);
+    EXPECT_EQ(game.State().Board[3][3], ComputerStone);
+    EXPECT_EQ(game.State().GameOver, 0);
+
+    view.Reset();
+    game.UserMove(Pixel(1), Pixel(0));
+    EXPECT_EQ(player.seen.size(), 2u);
+    ASSERT_EQ(view.Sequence(), "redraw redraw announce");
+    EXPECT_EQ(view.events.back().text, "和棋。");
+    EXPECT_EQ(game.State().GameOver, 1);
     EXPECT_FALSE(view.timerRunning);
 }
 
