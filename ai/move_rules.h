@@ -14,7 +14,7 @@
 //   bool CentreHasEmptyCell()
 //   Point FirstEmptyCell()                       in walk order; the board has one
 //   bool IsFull()
-//   void Collect(Lists& lists)                   the collection scan into lists, left cleared
+//   void Collect(Lists& lists)                   the collection scan, into lists the caller cleared
 //   std::optional<Point> FiveByTrial(GameState&, std::uint8_t v)    rules 1 and 2
 //   std::optional<Point> SplitThree(std::uint8_t v)                  rules 3 and 4
 // and its lists PairRuns, TripleRuns and UserTripleRuns walk as runs with X, Y and Dir.
