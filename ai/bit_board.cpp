@@ -1,37 +1,64 @@
 #include "ai/bit_board.h"
 
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gomoku {
 
 namespace {
 
-constexpr std::uint64_t kLowBits = 0x0101010101010101;
+using Cells = std::array<std::uint8_t, BoardSize>;
 
-// Bit i of the result is bit 0 of byte i.
-constexpr std::uint32_t GatherLowBits(std::uint64_t w) {
-    return static_cast<std::uint32_t>(((w & kLowBits) * 0x0102040810204080) >> 56);
+struct ColumnMasks {
+    std::uint32_t empty;
+    std::uint32_t one;
+    std::uint32_t two;
+};
+
+#if defined(__SSE2__)
+
+// Sixteen cells at a time: rows 0 to 15, and rows 4 to 19.
+ColumnMasks MasksOf(const Cells& cells) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells.data()));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells.data() + 4));
+    auto rows = [&](std::uint8_t value) {
+        const __m128i v = _mm_set1_epi8(static_cast<char>(value));
+        const auto lo = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, v)));
+        const auto hi = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, v)));
+        return lo | hi << 4;
+    };
+    return {rows(Empty), rows(UserStone), rows(ComputerStone)};
 }
+
+#else
+
+ColumnMasks MasksOf(const Cells& cells) {
+    ColumnMasks m{0, 0, 0};
+    for (int y = 0; y < BoardSize; ++y) {
+        const std::uint8_t v = cells[static_cast<std::size_t>(y)];
+        m.empty |= std::uint32_t{v == Empty} << y;
+        m.one |= std::uint32_t{v == UserStone} << y;
+        m.two |= std::uint32_t{v == ComputerStone} << y;
+    }
+    return m;
+}
+
+#endif
 
 }  // namespace
 
-// Eight cells at a time: with values 0..2 bit 0 of a byte says 1 and bit 1 says 2.
+// Straight from the board's storage, a column at a time.
 BitBoard::BitBoard(const Board& board) {
-    std::uint64_t odd = 0;
+    std::uint32_t odd = 0;
     for (int x = 0; x < BoardSize; ++x) {
-        const BoardColumn& column = board[x];
-        for (int y0 = 0; y0 < BoardSize; y0 += 8) {
-            const int count = BoardSize - y0 < 8 ? BoardSize - y0 : 8;
-            std::uint64_t w = 0;
-            for (int i = 0; i < count; ++i) {
-                w |= std::uint64_t{column[y0 + i]} << (8 * i);
-            }
-            const std::uint64_t one = w & kLowBits;
-            const std::uint64_t two = (w >> 1) & kLowBits;
-            odd |= (w & ~(kLowBits | kLowBits << 1)) | (one & two);
-            const std::uint32_t rows = (1u << count) - 1;
-            masks_[Empty][x + Pad] |= (GatherLowBits(~(one | two)) & rows) << y0;
-            masks_[UserStone][x + Pad] |= GatherLowBits(one) << y0;
-            masks_[ComputerStone][x + Pad] |= GatherLowBits(two) << y0;
-        }
+        const ColumnMasks m = MasksOf(board.Columns()[static_cast<std::size_t>(x)].Cells());
+        masks_[Empty][x + Pad] = m.empty;
+        masks_[UserStone][x + Pad] = m.one;
+        masks_[ComputerStone][x + Pad] = m.two;
+        odd |= ~(m.empty | m.one | m.two) & AllRows;
     }
     plain_ = odd == 0;
 }

@@ -8,6 +8,7 @@
 
 #include "ai/bit_board.h"
 #include "ai/literal_move.h"
+#include "ai/move_rules.h"
 #include "game/five_in_row.h"
 
 // The move is the one the full-board walk of LiteralComputerMove finds, found with column masks:
@@ -17,9 +18,7 @@ namespace gomoku {
 
 namespace {
 
-constexpr int kCentreFirst = 5;
-constexpr int kCentreLast = 14;
-constexpr std::uint32_t kCentreRows = ((1u << 10) - 1) << kCentreFirst;
+constexpr std::uint32_t kCentreRows = ((1u << 10) - 1) << rules::CentreFirst;
 
 // A run list in the call's own storage, left uninitialised: only the used slots are read.
 class CompactList {
@@ -128,50 +127,6 @@ FoundFive FiveThrough(const BitBoard& b, std::uint8_t v, int x, int y) {
     return best;
 }
 
-bool IsEmpty(const BitBoard& b, int x, int y) {
-    return b.Holds(Empty, x, y);
-}
-
-// A random empty cell of the central block, X drawn before Y and both drawn again until the
-// cell is empty. With the block full, the first empty cell of the board, without a draw. The
-// drawn cell is read from the board itself, so that a draw off the board raises its error.
-Point DefaultMove(const Board& board, const BitBoard& b, RandomSource& random) {
-    std::uint32_t centre = 0;
-    for (int x = kCentreFirst; x <= kCentreLast; ++x) {
-        centre |= b.Column(Empty, x);
-    }
-    if ((centre & kCentreRows) != 0) {
-        for (;;) {
-            const int x = kCentreFirst + random.Draw();
-            const int y = kCentreFirst + random.Draw();
-            if (board[x][y] == Empty) {
-                return {x, y};
-            }
-        }
-    }
-    for (int x = 0; x < BoardSize; ++x) {
-        if (const std::uint32_t empty = b.Column(Empty, x); empty != 0) {
-            return {x, std::countr_zero(empty)};
-        }
-    }
-    return {0, 0};  // unreachable: the board has an empty cell
-}
-
-// Moves the candidate next to each own stone in turn; which neighbour is tried depends on the
-// candidate of that moment, so each move of it steers the next.
-void NeighbourWalk(const BitBoard& b, Point& candidate) {
-    static constexpr Step kNeighbour[5] = {{1, 0}, {1, 1}, {0, 1}, {-1, 0}, {0, -1}};
-    for (int x = 0; x < BoardSize; ++x) {
-        for (std::uint32_t own = b.Column(ComputerStone, x); own != 0; own &= own - 1) {
-            const int y = std::countr_zero(own);
-            const Step n = kNeighbour[(candidate.X + candidate.Y) % 5];
-            if (IsEmpty(b, x + n.dX, y + n.dY)) {
-                candidate = {x + n.dX, y + n.dY};
-            }
-        }
-    }
-}
-
 struct ColumnRuns {
     std::uint32_t pairs;
     std::uint32_t triples;
@@ -251,95 +206,63 @@ std::optional<Point> SplitThree(const BitBoard& b, std::uint8_t v) {
     return std::nullopt;
 }
 
-// Rule 5: an own three with at least three of the two cells on either side empty.
-std::optional<Point> ExtendThree(const BitBoard& b, const CompactList& triples) {
-    for (const CompactList::Run& run : triples) {
-        const Step s = DirectionStep(run.Dir);
-        auto at = [&](int k) { return Point{run.X + k * s.dX, run.Y + k * s.dY}; };
-        auto empty = [&](int k) { return IsEmpty(b, at(k).X, at(k).Y); };
-        if (!OnBoard(at(-2).X, at(-2).Y) || !OnBoard(at(4).X, at(4).Y)) {
-            continue;
-        }
-        const int open = empty(-1) + empty(-2) + empty(3) + empty(4);
-        if (open < 3) {
-            continue;
-        }
-        if (empty(-1)) {
-            return at(-1);
-        }
-        if (empty(3)) {
-            return at(3);
-        }
-    }
-    return std::nullopt;
-}
+// The board read from its column masks, for a board without a five and with only the values
+// 0, 1 and 2, on which a trial stone can only complete a five through its own cell.
+class FastView {
+  public:
+    explicit FastView(const BitBoard& b) : b_(b) {}
 
-// Rule 6: the user's three with both ends empty is blocked at the end before it.
-std::optional<Point> BlockOpenThree(const BitBoard& b, const CompactList& userTriples) {
-    for (const CompactList::Run& run : userTriples) {
-        const Step s = DirectionStep(run.Dir);
-        const Point before{run.X - s.dX, run.Y - s.dY};
-        if (IsEmpty(b, before.X, before.Y) && IsEmpty(b, run.X + 3 * s.dX, run.Y + 3 * s.dY)) {
-            return before;
+    bool IsEmpty(int x, int y) const { return b_.Holds(Empty, x, y); }
+
+    template <class F>
+    void ForEachStone(std::uint8_t value, F&& f) const {
+        for (int x = 0; x < BoardSize; ++x) {
+            for (std::uint32_t stones = b_.Column(value, x); stones != 0; stones &= stones - 1) {
+                f(x, std::countr_zero(stones));
+            }
         }
     }
-    return std::nullopt;
-}
 
-// Rule 7: an own pair is extended at the end before it, else at the end after it.
-std::optional<Point> ExtendPair(const BitBoard& b, const CompactList& pairs) {
-    for (const CompactList::Run& run : pairs) {
-        const Step s = DirectionStep(run.Dir);
-        if (IsEmpty(b, run.X - s.dX, run.Y - s.dY)) {
-            return Point{run.X - s.dX, run.Y - s.dY};
+    bool CentreHasEmptyCell() const {
+        std::uint32_t centre = 0;
+        for (int x = rules::CentreFirst; x <= rules::CentreLast; ++x) {
+            centre |= b_.Column(Empty, x);
         }
-        if (IsEmpty(b, run.X + 2 * s.dX, run.Y + 2 * s.dY)) {
-            return Point{run.X + 2 * s.dX, run.Y + 2 * s.dY};
+        return (centre & kCentreRows) != 0;
+    }
+
+    Point FirstEmptyCell() const {
+        for (int x = 0; x < BoardSize; ++x) {
+            if (const std::uint32_t empty = b_.Column(Empty, x); empty != 0) {
+                return {x, std::countr_zero(empty)};
+            }
         }
+        return {0, 0};  // unreachable: the board has an empty cell
     }
-    return std::nullopt;
-}
 
-std::optional<Point> FiveByTrial(GameState& state, const BitBoard& b, std::uint8_t v) {
-    const std::optional<Point> cell = FirstFiveCell(b, v);
-    if (cell) {
-        RecordFive(state, FiveThrough(b, v, cell->X, cell->Y));
+    bool IsFull() const {
+        std::uint32_t empty = 0;
+        for (int x = 0; x < BoardSize; ++x) {
+            empty |= b_.Column(Empty, x);
+        }
+        return empty == 0;
     }
-    return cell;
-}
 
-// A board without a five and with only the values 0, 1 and 2.
-bool FastMove(GameState& state, RandomSource& random, const BitBoard& b, CompactCatalogue& lists) {
-    std::uint32_t empty = 0;
-    for (int x = 0; x < BoardSize; ++x) {
-        empty |= b.Column(Empty, x);
-    }
-    if (empty == 0) {
-        return false;
-    }
-    Point candidate = DefaultMove(state.Board, b, random);
-    NeighbourWalk(b, candidate);
-    Collect(b, lists);
+    void Collect(CompactCatalogue& lists) const { gomoku::Collect(b_, lists); }
 
-    std::optional<Point> rule = FiveByTrial(state, b, ComputerStone);
-    if (!rule)
-        rule = FiveByTrial(state, b, UserStone);
-    if (!rule)
-        rule = SplitThree(b, ComputerStone);
-    if (!rule)
-        rule = SplitThree(b, UserStone);
-    if (!rule)
-        rule = ExtendThree(b, lists.TripleRuns);
-    if (!rule)
-        rule = BlockOpenThree(b, lists.UserTripleRuns);
-    if (!rule)
-        rule = ExtendPair(b, lists.PairRuns);
-    if (rule) {
-        candidate = *rule;
+    std::optional<Point> FiveByTrial(GameState& state, std::uint8_t v) const {
+        const std::optional<Point> cell = FirstFiveCell(b_, v);
+        if (cell) {
+            RecordFive(state, FiveThrough(b_, v, cell->X, cell->Y));
+        }
+        return cell;
     }
-    state.Board[candidate.X][candidate.Y] = ComputerStone;
-    return true;
-}
+
+    std::optional<Point> SplitThree(std::uint8_t v) const { return gomoku::SplitThree(b_, v); }
+
+  private:
+    const BitBoard& b_;
+};
 
 bool NeedsFullWalk(const BitBoard& b) {
     return !b.Plain() || HoldsFive(b);
@@ -353,28 +276,28 @@ void CopyList(const CompactList& from, RunList& to) {
 
 }  // namespace
 
-bool ComputerMove(GameState& state, RandomSource& random, RunCatalogue& lists) {
+std::optional<Point> ComputerMove(GameState& state, RandomSource& random, RunCatalogue& lists) {
     const BitBoard bits(state.Board);
     if (NeedsFullWalk(bits)) {
         return LiteralComputerMove(state, random, lists);
     }
     lists.Clear();
     CompactCatalogue compact;
-    const bool placed = FastMove(state, random, bits, compact);
+    const std::optional<Point> placed = rules::PlayMove(state, FastView(bits), random, compact);
     CopyList(compact.PairRuns, lists.PairRuns);
     CopyList(compact.TripleRuns, lists.TripleRuns);
     CopyList(compact.UserTripleRuns, lists.UserTripleRuns);
     return placed;
 }
 
-bool ComputerMove(GameState& state, RandomSource& random) {
+std::optional<Point> ComputerMove(GameState& state, RandomSource& random) {
     const BitBoard bits(state.Board);
     if (NeedsFullWalk(bits)) {
         RunCatalogue lists;
         return LiteralComputerMove(state, random, lists);
     }
     CompactCatalogue compact;
-    return FastMove(state, random, bits, compact);
+    return rules::PlayMove(state, FastView(bits), random, compact);
 }
 
 }  // namespace gomoku

@@ -1,17 +1,28 @@
 #pragma once
 
+#include <optional>
+
 #include "ai/run_catalogue.h"
+#include "game/computer_player.h"
 #include "game/game_state.h"
 #include "game/random_source.h"
 
 namespace gomoku {
 
-// Places one computer stone (2) on an empty cell and returns true; on a full board places
-// nothing and returns false. Trial stones may leave the record naming a five that was only
+// Places one computer stone (2) on an empty cell and returns that cell; on a full board places
+// nothing and returns none. Trial stones may leave the record naming a five that was only
 // tried, as the blink reads the record only after a real five has been found.
-bool ComputerMove(GameState& state, RandomSource& random);
+std::optional<Point> ComputerMove(GameState& state, RandomSource& random);
 
 // The same, with the run lists of this move left in lists for whoever wants to look at them.
-bool ComputerMove(GameState& state, RandomSource& random, RunCatalogue& lists);
+std::optional<Point> ComputerMove(GameState& state, RandomSource& random, RunCatalogue& lists);
+
+// ComputerMove, as the program hands it to game control.
+class FastPlayer final : public ComputerPlayer {
+  public:
+    std::optional<Point> ComputerMove(GameState& state, RandomSource& random) override {
+        return gomoku::ComputerMove(state, random);
+    }
+};
 
 }  // namespace gomoku

@@ -2,69 +2,12 @@
 
 #include <optional>
 
+#include "ai/move_rules.h"
 #include "game/five_in_row.h"
 
 namespace gomoku {
 
 namespace {
-
-constexpr int kCentreFirst = 5;
-constexpr int kCentreLast = 14;
-
-bool CentreHasEmptyCell(const Board& board) {
-    for (int x = kCentreFirst; x <= kCentreLast; ++x) {
-        for (int y = kCentreFirst; y <= kCentreLast; ++y) {
-            if (board[x][y] == Empty) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// A random empty cell of the central block, X drawn before Y and both drawn again until the
-// cell is empty. With the block full, the first empty cell of the board instead, so that the
-// draw cannot loop forever; the caller has made sure there is one.
-Point DefaultMove(const Board& board, RandomSource& random) {
-    if (CentreHasEmptyCell(board)) {
-        for (;;) {
-            const int x = kCentreFirst + random.Draw();
-            const int y = kCentreFirst + random.Draw();
-            if (board[x][y] == Empty) {
-                return {x, y};
-            }
-        }
-    }
-    for (int x = 0; x < BoardSize; ++x) {
-        for (int y = 0; y < BoardSize; ++y) {
-            if (board[x][y] == Empty) {
-                return {x, y};
-            }
-        }
-    }
-    return {0, 0};  // unreachable: the board has an empty cell
-}
-
-bool IsEmpty(const Board& board, int x, int y) {
-    return OnBoard(x, y) && board[x][y] == Empty;
-}
-
-// Moves the candidate next to each own stone in turn; which neighbour is tried depends on the
-// candidate of that moment, so each move of it steers the next.
-void NeighbourWalk(const Board& board, Point& candidate) {
-    static constexpr Step kNeighbour[5] = {{1, 0}, {1, 1}, {0, 1}, {-1, 0}, {0, -1}};
-    for (int x = 0; x < BoardSize; ++x) {
-        for (int y = 0; y < BoardSize; ++y) {
-            if (board[x][y] != ComputerStone) {
-                continue;
-            }
-            const Step n = kNeighbour[(candidate.X + candidate.Y) % 5];
-            if (IsEmpty(board, x + n.dX, y + n.dY)) {
-                candidate = {x + n.dX, y + n.dY};
-            }
-        }
-    }
-}
 
 // Rules 1 and 2: the first empty cell where a stone of value makes five.
 std::optional<Point> FiveByTrial(GameState& state, std::uint8_t value) {
@@ -126,86 +69,65 @@ std::optional<Point> SplitThree(const Board& board, std::uint8_t value) {
     return std::nullopt;
 }
 
-// Rule 5: an own three with at least three of the two cells on either side empty.
-std::optional<Point> ExtendThree(const Board& board, const RunList& triples) {
-    for (const RunEntry& run : triples) {
-        const Ray r{run.X, run.Y, DirectionStep(run.Dir)};
-        if (!r.On(-2) || !r.On(4)) {
-            continue;
-        }
-        auto empty = [&](int k) { return board[r.X(k)][r.Y(k)] == Empty; };
-        const int open = empty(-1) + empty(-2) + empty(3) + empty(4);
-        if (open < 3) {
-            continue;
-        }
-        if (empty(-1)) {
-            return r.At(-1);
-        }
-        if (empty(3)) {
-            return r.At(3);
-        }
-    }
-    return std::nullopt;
-}
+// The board read cell by cell through its checked index.
+class LiteralView {
+  public:
+    explicit LiteralView(const Board& board) : board_(board) {}
 
-// Rule 6: the user's three with both ends empty is blocked at the end before it.
-std::optional<Point> BlockOpenThree(const Board& board, const RunList& userTriples) {
-    for (const RunEntry& run : userTriples) {
-        const Ray r{run.X, run.Y, DirectionStep(run.Dir)};
-        if (!r.On(-1) || !r.On(3)) {
-            continue;
-        }
-        if (board[r.X(-1)][r.Y(-1)] == Empty && board[r.X(3)][r.Y(3)] == Empty) {
-            return r.At(-1);
-        }
-    }
-    return std::nullopt;
-}
+    bool IsEmpty(int x, int y) const { return OnBoard(x, y) && board_[x][y] == Empty; }
 
-// Rule 7: an own pair is extended at the end before it, else at the end after it.
-std::optional<Point> ExtendPair(const Board& board, const RunList& pairs) {
-    for (const RunEntry& run : pairs) {
-        const Ray r{run.X, run.Y, DirectionStep(run.Dir)};
-        if (IsEmpty(board, r.X(-1), r.Y(-1))) {
-            return r.At(-1);
-        }
-        if (IsEmpty(board, r.X(2), r.Y(2))) {
-            return r.At(2);
+    template <class F>
+    void ForEachStone(std::uint8_t value, F&& f) const {
+        for (int x = 0; x < BoardSize; ++x) {
+            for (int y = 0; y < BoardSize; ++y) {
+                if (board_[x][y] == value) {
+                    f(x, y);
+                }
+            }
         }
     }
-    return std::nullopt;
-}
+
+    bool CentreHasEmptyCell() const {
+        for (int x = rules::CentreFirst; x <= rules::CentreLast; ++x) {
+            for (int y = rules::CentreFirst; y <= rules::CentreLast; ++y) {
+                if (board_[x][y] == Empty) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    Point FirstEmptyCell() const {
+        for (int x = 0; x < BoardSize; ++x) {
+            for (int y = 0; y < BoardSize; ++y) {
+                if (board_[x][y] == Empty) {
+                    return {x, y};
+                }
+            }
+        }
+        return {0, 0};  // unreachable: the board has an empty cell
+    }
+
+    bool IsFull() const { return board_.IsFull(); }
+    void Collect(RunCatalogue& lists) const { lists.Collect(board_); }
+    std::optional<Point> FiveByTrial(GameState& state, std::uint8_t value) const {
+        return gomoku::FiveByTrial(state, value);
+    }
+    std::optional<Point> SplitThree(std::uint8_t value) const {
+        return gomoku::SplitThree(board_, value);
+    }
+
+  private:
+    const Board& board_;
+};
 
 }  // namespace
 
-bool LiteralComputerMove(GameState& state, RandomSource& random, RunCatalogue& lists) {
+std::optional<Point> LiteralComputerMove(GameState& state, RandomSource& random,
+                                         RunCatalogue& lists) {
     lists.Clear();
-    Board& board = state.Board;
-    if (board.IsFull()) {
-        return false;
-    }
-    Point candidate = DefaultMove(board, random);
-    NeighbourWalk(board, candidate);
-    lists.Collect(board);
-
-    std::optional<Point> rule = FiveByTrial(state, ComputerStone);
-    if (!rule)
-        rule = FiveByTrial(state, UserStone);
-    if (!rule)
-        rule = SplitThree(board, ComputerStone);
-    if (!rule)
-        rule = SplitThree(board, UserStone);
-    if (!rule)
-        rule = ExtendThree(board, lists.TripleRuns);
-    if (!rule)
-        rule = BlockOpenThree(board, lists.UserTripleRuns);
-    if (!rule)
-        rule = ExtendPair(board, lists.PairRuns);
-    if (rule) {
-        candidate = *rule;
-    }
-    board[candidate.X][candidate.Y] = ComputerStone;
-    return true;
+    return rules::PlayMove(state, LiteralView(state.Board), random, lists);
 }
 
 }  // namespace gomoku

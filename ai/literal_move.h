@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "ai/run_catalogue.h"
+#include "game/computer_player.h"
 #include "game/game_state.h"
 #include "game/random_source.h"
 
@@ -8,7 +11,19 @@ namespace gomoku {
 
 // The computer player as first written: one full-board CheckFive per trial stone. ComputerMove
 // falls back on it for boards that already hold a five, where a trial stone's five need not
-// pass through the trial stone.
-bool LiteralComputerMove(GameState& state, RandomSource& random, RunCatalogue& lists);
+// pass through the trial stone; the tests hold the fast player against it.
+std::optional<Point> LiteralComputerMove(GameState& state, RandomSource& random,
+                                         RunCatalogue& lists);
+
+// The literal player handed to game control, with its run lists kept between moves.
+class LiteralPlayer final : public ComputerPlayer {
+  public:
+    std::optional<Point> ComputerMove(GameState& state, RandomSource& random) override {
+        return LiteralComputerMove(state, random, lists_);
+    }
+
+  private:
+    RunCatalogue lists_;
+};
 
 }  // namespace gomoku

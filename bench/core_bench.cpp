@@ -2,43 +2,26 @@
 // by the straightforward reference in the same run.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ai/computer_move.h"
+#include "ai/literal_move.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
 #include "median_table.h"
-#include "positions.h"
-#include "reference_move.h"
-#include "silent_view.h"
+#include "support/positions.h"
+#include "support/scripted_random.h"
+#include "support/silent_view.h"
 
 namespace gomoku::bench {
 namespace {
 
-using reference::ReferenceComputerMove;
-using reference::SilentView;
-
-// Draws from a fixed list, started again for every iteration, so that each one does the same
-// work without paying for a generator's seeding.
-class FixedDraws final : public RandomSource {
-  public:
-    explicit FixedDraws(std::uint64_t seed) {
-        SeededRandom random(seed);
-        for (int& d : draws_) {
-            d = random.Draw();
-        }
-    }
-    void Restart() { next_ = 0; }
-    int Draw() override { return draws_[next_++ % draws_.size()]; }
-
-  private:
-    std::array<int, 4096> draws_{};
-    std::size_t next_ = 0;
-};
+using testing::ScriptedRandom;
+using testing::SilentView;
 
 struct NamedPosition {
     std::string label;
@@ -48,7 +31,7 @@ struct NamedPosition {
 // The first seed from 1 on whose automatic game reaches `stones` stones without a five.
 GameState AutoGame(int stones, std::uint64_t& seed) {
     for (;; ++seed) {
-        if (auto s = reference::AutoGamePosition(seed, stones)) {
+        if (auto s = testing::AutoGamePosition(seed, stones)) {
             return *s;
         }
     }
@@ -62,8 +45,8 @@ std::vector<NamedPosition> MovePositions() {
         ++seed;
         out.push_back({"mid-game", AutoGame(stones, seed)});
     }
-    out.push_back({"late game", reference::RandomLegalPosition(2024, 220)});
-    out.push_back({"rules 1 and 2 worst case", reference::SparseGridPosition()});
+    out.push_back({"late game", testing::RandomLegalPosition(2024, 220)});
+    out.push_back({"rules 1 and 2 worst case", testing::SparseGridPosition()});
     return out;
 }
 
@@ -72,13 +55,15 @@ std::string Stones(const GameState& s) {
 }
 
 void Move(benchmark::State& st, const GameState& position, bool useReference) {
-    FixedDraws draws(7);
+    // Started again for every iteration, so that each one does the same work without paying for
+    // a generator's seeding.
+    ScriptedRandom draws(testing::DrawsOf(7, 4096));
     RunCatalogue lists;
     for (auto _ : st) {
         GameState s = position;
         draws.Restart();
-        const bool placed =
-            useReference ? ReferenceComputerMove(s, draws, lists) : ComputerMove(s, draws);
+        const std::optional<Point> placed =
+            useReference ? LiteralComputerMove(s, draws, lists) : ComputerMove(s, draws);
         benchmark::DoNotOptimize(placed);
         benchmark::DoNotOptimize(s);
     }
@@ -96,32 +81,32 @@ constexpr std::uint64_t kGameSeeds = 8;
 // The loop of the automatic-play command without a window, seeds 1 to 8 by turns.
 void WholeGame(benchmark::State& st, bool useReference) {
     SilentView view;
+    FastPlayer fast;
+    LiteralPlayer literal;
+    ComputerPlayer& player = useReference ? static_cast<ComputerPlayer&>(literal) : fast;
     std::uint64_t game = 0;
     for (auto _ : st) {
         SeededRandom random(1 + game++ % kGameSeeds);
-        if (useReference) {
-            GameState s;
-            benchmark::DoNotOptimize(reference::ReferenceAutoPlay(s, random));
-            benchmark::DoNotOptimize(s);
-        } else {
-            Game g(view, random);
-            g.AutoPlay();
-            benchmark::DoNotOptimize(g.State());
-        }
+        Game g(view, random, player);
+        g.AutoPlay();
+        benchmark::DoNotOptimize(g.State());
     }
 }
 
 // Both players must play the same games, or the comparison means nothing.
 int AutoGameMoves() {
     SilentView view;
+    FastPlayer fast;
+    LiteralPlayer literal;
     int stones = 0;
     for (std::uint64_t seed = 1; seed <= kGameSeeds; ++seed) {
         SeededRandom a(seed);
-        Game g(view, a);
+        Game g(view, a, fast);
         g.AutoPlay();
         SeededRandom b(seed);
-        GameState s;
-        reference::ReferenceAutoPlay(s, b);
+        Game r(view, b, literal);
+        r.AutoPlay();
+        const GameState& s = r.State();
         if (!(s == g.State())) {
             std::fprintf(stderr, "seed %llu: the two players' automatic games differ\n",
                          static_cast<unsigned long long>(seed));
@@ -163,7 +148,7 @@ int main(int argc, char** argv) {
     const std::vector<NamedPosition> boards = {
         {"empty board", GameState{}},
         {"mid-game", AutoGame(60, midSeed)},
-        {"full board", reference::FullBoardPosition()},
+        {"full board", testing::FullBoardPosition()},
     };
     for (const NamedPosition& p : boards) {
         const std::string label = "CheckFive " + p.label + " (" + Stones(p.state) + ")";

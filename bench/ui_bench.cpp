@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "ai/computer_move.h"
 #include "game/game.h"
 #include "median_table.h"
-#include "positions.h"
-#include "silent_view.h"
+#include "support/positions.h"
+#include "support/scripted_random.h"
+#include "support/silent_view.h"
 #include "ui/board_picture.h"
 #include "ui/board_widget.h"
 #include "ui/gomoku_application.h"
@@ -24,19 +26,13 @@
 namespace gomoku::bench {
 namespace {
 
-using reference::SilentView;
+using testing::ScriptedRandom;
+using testing::SilentView;
 
-// The window's generator, set back to one seed before every click so that each click is the
-// same work.
-class RestartableRandom final : public RandomSource {
-  public:
-    void Restart() { random_ = SeededRandom(kSeed); }
-    int Draw() override { return random_.Draw(); }
-
-  private:
-    static constexpr std::uint64_t kSeed = 11;
-    SeededRandom random_{kSeed};
-};
+// The window's draws, started again before every click so that each click is the same work.
+ScriptedRandom ClickDraws() {
+    return ScriptedRandom(testing::DrawsOf(11, 4096));
+}
 
 int Stones(const GameState& s) {
     return BoardSize * BoardSize - s.Board.CountStones(Empty);
@@ -44,7 +40,7 @@ int Stones(const GameState& s) {
 
 GameState MidGame() {
     for (std::uint64_t seed = 3;; ++seed) {
-        if (auto s = reference::AutoGamePosition(seed, 60)) {
+        if (auto s = testing::AutoGamePosition(seed, 60)) {
             return *s;
         }
     }
@@ -64,8 +60,9 @@ std::optional<Point> QuietClick(const GameState& position) {
             if (position.Board[x][y] != Empty) {
                 continue;
             }
-            RestartableRandom random;
-            Game game(view, random);
+            ScriptedRandom random = ClickDraws();
+            FastPlayer player;
+            Game game(view, random, player);
             game.State() = position;
             const QPoint at = CellPixel({x, y});
             game.UserMove(at.x(), at.y());
@@ -86,7 +83,7 @@ void Render(benchmark::State& st, GameState position, qreal ratio) {
 }
 
 struct Window {
-    RestartableRandom* random = nullptr;
+    ScriptedRandom* random = nullptr;
     std::unique_ptr<TMainForm> form;
 };
 
@@ -94,7 +91,7 @@ Window& TheWindow() {
     static Window w;
     if (!w.form) {
         w.form = std::make_unique<TMainForm>([] {
-            auto random = std::make_unique<RestartableRandom>();
+            auto random = std::make_unique<ScriptedRandom>(ClickDraws());
             w.random = random.get();
             return random;
         });
@@ -146,7 +143,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
 
     const GameState mid = MidGame();
-    const GameState full = reference::FullBoardPosition();
+    const GameState full = testing::FullBoardPosition();
     const std::optional<Point> click = QuietClick(mid);
     if (!click) {
         std::fprintf(stderr, "no cell of the mid-game leaves the game going\n");

@@ -430,19 +430,12 @@ void ProtocolSession::SetInfo(std::string_view args, Replies& out) {
 // A five on the board does not end the game here: under other rules it may not count, and
 // whether the game is over is for the manager to say.
 void ProtocolSession::Move(Replies& out) {
-    const Board before = state_.Board;
-    if (!ComputerMove(state_, random_)) {
+    const std::optional<Point> played = ComputerMove(state_, random_);
+    if (!played) {
         out.push_back(Error("no move", "the board is full"));
         return;
     }
-    for (int x = 0; x < BoardSize; ++x) {
-        for (int y = 0; y < BoardSize; ++y) {
-            if (before[x][y] != state_.Board[x][y]) {
-                out.push_back(CellText(x, y));
-                return;
-            }
-        }
-    }
+    out.push_back(CellText(played->X, played->Y));
 }
 
 }  // namespace gomoku::engine

@@ -73,6 +73,8 @@ class BoardColumn {
   public:
     std::uint8_t& operator[](int y) { return cells_[CheckedIndex(y)]; }
     const std::uint8_t& operator[](int y) const { return cells_[CheckedIndex(y)]; }
+    // The column's cells as stored, row 0 first, for readers that take them all at once.
+    const std::array<std::uint8_t, BoardSize>& Cells() const { return cells_; }
 
     friend bool operator==(const BoardColumn&, const BoardColumn&) = default;
 
@@ -85,6 +87,9 @@ class Board {
   public:
     BoardColumn& operator[](int x) { return columns_[CheckedIndex(x)]; }
     const BoardColumn& operator[](int x) const { return columns_[CheckedIndex(x)]; }
+
+    // The columns as stored, column 0 first.
+    const std::array<BoardColumn, BoardSize>& Columns() const { return columns_; }
 
     void Clear() { columns_ = {}; }
     bool IsFull() const;

@@ -1,6 +1,8 @@
 #include "game/five_in_row.h"
 
 #include <array>
+#include <cstddef>
+#include <cstring>
 
 namespace gomoku {
 
@@ -9,24 +11,45 @@ namespace {
 // The order in which the four lines through one middle cell are tried.
 constexpr std::array<std::uint8_t, 4> kTestOrder = {DirRight, DirDown, DirDownLeft, DirDownRight};
 
+// A cell already known to lie on the board, read from the storage: the walk reads each cell
+// several hundred times per move of the literal player.
+std::uint8_t Cell(const Board& board, int x, int y) {
+    return board.Columns()[static_cast<std::size_t>(x)].Cells()[static_cast<std::size_t>(y)];
+}
+
 bool FiveThrough(const Board& board, int x, int y, Step step, std::uint8_t value) {
     if (!OnBoard(x - 2 * step.dX, y - 2 * step.dY) || !OnBoard(x + 2 * step.dX, y + 2 * step.dY)) {
         return false;
     }
     for (int k = -2; k <= 2; ++k) {
-        if (k != 0 && board[x + k * step.dX][y + k * step.dY] != value) {
+        if (k != 0 && Cell(board, x + k * step.dX, y + k * step.dY) != value) {
             return false;
         }
     }
     return true;
 }
 
+// No stone in the column: twenty bytes read as three words.
+bool ColumnEmpty(const std::array<std::uint8_t, BoardSize>& cells) {
+    static_assert(BoardSize == 20);
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    std::uint32_t c = 0;
+    std::memcpy(&a, cells.data(), sizeof a);
+    std::memcpy(&b, cells.data() + 8, sizeof b);
+    std::memcpy(&c, cells.data() + 16, sizeof c);
+    return (a | b | c) == 0;
+}
+
 }  // namespace
 
 std::optional<FoundFive> FindFive(const Board& board) {
     for (int x = 0; x < BoardSize; ++x) {
+        if (ColumnEmpty(board.Columns()[static_cast<std::size_t>(x)].Cells())) {
+            continue;
+        }
         for (int y = 0; y < BoardSize; ++y) {
-            const std::uint8_t value = board[x][y];
+            const std::uint8_t value = Cell(board, x, y);
             if (value == Empty) {
                 continue;
             }

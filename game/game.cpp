@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "ai/computer_move.h"
 #include "game/five_in_row.h"
 #include "game/texts.h"
 
@@ -97,7 +96,7 @@ void Game::UserMove(std::int32_t x, std::int32_t y) {
         EndWithFive();
         return;
     }
-    if (!ComputerMove(state_, random_)) {
+    if (!player_.ComputerMove(state_, random_)) {
         EndInDraw(true);
         return;
     }
@@ -131,7 +130,7 @@ void Game::AutoPlay() {
             break;
         }
         view_.Redraw();
-        if (!ComputerMove(state_, random_)) {
+        if (!player_.ComputerMove(state_, random_)) {
             EndInDraw(false);
             return;
         }
@@ -140,7 +139,7 @@ void Game::AutoPlay() {
             break;
         }
         SwapSides(state_.Board);
-        const bool placed = ComputerMove(state_, random_);
+        const bool placed = player_.ComputerMove(state_, random_).has_value();
         SwapSides(state_.Board);
         if (!placed) {
             EndInDraw(false);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/computer_player.h"
 #include "game/game_state.h"
 #include "game/game_view.h"
 #include "game/random_source.h"
@@ -15,8 +16,9 @@ void SwapSides(Board& board);
 // the blink, and automatic play. Every change of the board is followed by a redraw on view.
 class Game {
   public:
-    // Both must outlive the game.
-    Game(GameView& view, RandomSource& random) : view_(view), random_(random) {}
+    // All three must outlive the game.
+    Game(GameView& view, RandomSource& random, ComputerPlayer& player)
+        : view_(view), random_(random), player_(player) {}
 
     GameState& State() { return state_; }
     const GameState& State() const { return state_; }
@@ -46,6 +48,7 @@ class Game {
     GameState state_;
     GameView& view_;
     RandomSource& random_;
+    ComputerPlayer& player_;
 };
 
 }  // namespace gomoku

@@ -132,7 +132,7 @@ void TMainForm::DescribeBoard() {
 void TMainForm::FormCreate() {
     Guarded([this] {
         random_ = makeRandom_();
-        game_ = std::make_unique<gomoku::Game>(*this, *random_);
+        game_ = std::make_unique<gomoku::Game>(*this, *random_, player_);
         board_->SetBoard(game_->State().Board);
         game_->NewGame();
     });

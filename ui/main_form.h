@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "ai/computer_move.h"
 #include "game/game.h"
 #include "game/game_state.h"
 #include "game/game_view.h"
@@ -73,6 +74,7 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
 
     RandomFactory makeRandom_;
     std::unique_ptr<gomoku::RandomSource> random_;
+    gomoku::FastPlayer player_;
     std::unique_ptr<gomoku::Game> game_;
     gomoku::ui::BoardWidget* board_ = nullptr;
     bool autoGame_ = false;  // the game on the board is an automatic one

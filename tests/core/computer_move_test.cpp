@@ -6,21 +6,16 @@
 
 #include "ai/computer_move.h"
 #include "game/five_in_row.h"
-#include "test_support.h"
+#include "support/board_patterns.h"
+#include "support/scripted_random.h"
 
 namespace gomoku {
 namespace {
 
+using testing::Join;
 using testing::Line;
+using testing::NoFivePattern;
 using testing::ScriptedRandom;
-
-std::vector<Point> Join(std::initializer_list<std::vector<Point>> parts) {
-    std::vector<Point> all;
-    for (const auto& p : parts) {
-        all.insert(all.end(), p.begin(), p.end());
-    }
-    return all;
-}
 
 struct MoveCase {
     std::string name;
@@ -56,7 +51,7 @@ TEST_P(ComputerMoveTable, PlaysTheRuleOfHighestPriority) {
     }
 
     ScriptedRandom random(c.draws);
-    ASSERT_TRUE(ComputerMove(s, random));
+    EXPECT_EQ(ComputerMove(s, random), std::optional<Point>(c.move));
     EXPECT_EQ(random.Consumed(), c.draws.size());
     EXPECT_EQ(s, want) << "expected the move (" << c.move.X << ", " << c.move.Y << ")";
 }
@@ -122,46 +117,34 @@ TEST(ComputerMove, TrialsLeaveTheTriedFiveRecorded) {
     }
 }
 
-// Stones in runs of at most two along every line: no five, and nothing for the rules to do.
-std::uint8_t Pattern(int x, int y) {
-    return (x + 2 * y) % 4 < 2 ? UserStone : ComputerStone;
-}
-
 TEST(ComputerMove, FullCentreTakesNoDrawAndStillPlaysAnEmptyCell) {
     GameState s;
     for (int x = 5; x <= 14; ++x) {
         for (int y = 5; y <= 14; ++y) {
-            s.Board[x][y] = Pattern(x, y);
+            s.Board[x][y] = NoFivePattern(x, y);
         }
     }
     ASSERT_FALSE(FindFive(s.Board));
-    const Board before = s.Board;
+    Board want = s.Board;
     ScriptedRandom random{};  // any draw would throw
-    ASSERT_TRUE(ComputerMove(s, random));
-    int changed = 0;
-    for (int x = 0; x < BoardSize; ++x) {
-        for (int y = 0; y < BoardSize; ++y) {
-            if (s.Board[x][y] != before[x][y]) {
-                ++changed;
-                EXPECT_EQ(before[x][y], Empty);
-                EXPECT_EQ(s.Board[x][y], ComputerStone);
-            }
-        }
-    }
-    EXPECT_EQ(changed, 1);
+    const std::optional<Point> played = ComputerMove(s, random);
+    ASSERT_TRUE(played);
+    EXPECT_EQ(want[played->X][played->Y], Empty);
+    want[played->X][played->Y] = ComputerStone;
+    EXPECT_EQ(s.Board, want);
 }
 
 TEST(ComputerMove, LastEmptyCellAndFullBoard) {
     GameState s;
     for (int x = 0; x < BoardSize; ++x) {
         for (int y = 0; y < BoardSize; ++y) {
-            s.Board[x][y] = Pattern(x, y);
+            s.Board[x][y] = NoFivePattern(x, y);
         }
     }
     ASSERT_FALSE(FindFive(s.Board));
     s.Board[0][0] = Empty;
     ScriptedRandom random{};
-    ASSERT_TRUE(ComputerMove(s, random));
+    EXPECT_EQ(ComputerMove(s, random), std::optional<Point>({0, 0}));
     EXPECT_EQ(s.Board[0][0], ComputerStone);
 
     const GameState full = s;

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "ai/computer_move.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
-#include "test_support.h"
+#include "support/board_patterns.h"
+#include "support/recording_view.h"
+#include "support/scripted_random.h"
 
 namespace gomoku {
 namespace {
@@ -113,7 +116,8 @@ TEST(PaintLine, WritesNothingBeforeTheFirstFive) {
 TEST(CheckFive, AnnouncesBeforeRecording) {
     testing::RecordingView view;
     testing::ScriptedRandom random{};
-    Game game(view, random);
+    FastPlayer player;
+    Game game(view, random, player);
     view.Watch(game.State());
     Place(game.State().Board, Line(15, 15, 1, 1, 5), ComputerStone);
 

@@ -2,16 +2,22 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "ai/computer_move.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
-#include "test_support.h"
+#include "support/board_patterns.h"
+#include "support/recording_view.h"
+#include "support/scripted_random.h"
 
 namespace gomoku {
 namespace {
 
 using testing::Line;
+using testing::NoFivePattern;
 using testing::Place;
 using testing::RecordingView;
 using testing::ScriptedRandom;
@@ -21,11 +27,6 @@ constexpr int Pixel(int cell) {
     return 25 + 25 * cell + 12;
 }
 
-// Stones in runs of at most two along every line, so the board holds no five.
-std::uint8_t Pattern(int x, int y) {
-    return (x + 2 * y) % 4 < 2 ? UserStone : ComputerStone;
-}
-
 class GameControl : public ::testing::Test {
   protected:
     void UseDraws(std::vector<int> draws) { random = ScriptedRandom(std::move(draws)); }
@@ -33,7 +34,8 @@ class GameControl : public ::testing::Test {
 
     RecordingView view;
     ScriptedRandom random{};
-    Game game{view, random};
+    FastPlayer player;
+    Game game{view, random, player};
 
     void SetUp() override { view.Watch(game.State()); }
 };
@@ -195,7 +197,7 @@ TEST_F(GameControl, ComputerFirstPlacesOneWhiteStoneFromTwoDraws) {
 TEST_F(GameControl, BoardFilledByTheComputerIsADraw) {
     for (int x = 0; x < BoardSize; ++x) {
         for (int y = 0; y < BoardSize; ++y) {
-            S().Board[x][y] = Pattern(x, y);
+            S().Board[x][y] = NoFivePattern(x, y);
         }
     }
     S().Board[0][0] = Empty;
@@ -212,7 +214,7 @@ TEST_F(GameControl, BoardFilledByTheComputerIsADraw) {
 TEST_F(GameControl, BoardFilledByTheUserIsADraw) {
     for (int x = 0; x < BoardSize; ++x) {
         for (int y = 0; y < BoardSize; ++y) {
-            S().Board[x][y] = Pattern(x, y);
+            S().Board[x][y] = NoFivePattern(x, y);
         }
     }
     S().Board[19][19] = Empty;
@@ -221,6 +223,68 @@ TEST_F(GameControl, BoardFilledByTheUserIsADraw) {
     EXPECT_EQ(view.Sequence(), "redraw redraw announce");
     EXPECT_EQ(view.events.back().text, "和棋。");
     EXPECT_EQ(S().GameOver, 1);
+    EXPECT_FALSE(view.timerRunning);
+}
+
+// Plays the listed cells in turn, then nothing, as on a full board; keeps the board it was
+// shown each time.
+class ListedPlayer final : public ComputerPlayer {
+  public:
+    explicit ListedPlayer(std::vector<Point> cells) : cells_(std::move(cells)) {}
+
+    std::optional<Point> ComputerMove(GameState& state, RandomSource&) override {
+        seen.push_back(state.Board);
+        if (seen.size() > cells_.size()) {
+            return std::nullopt;
+        }
+        const Point cell = cells_[seen.size() - 1];
+        state.Board[cell.X][cell.Y] = ComputerStone;
+        return cell;
+    }
+
+    std::vector<Board> seen;
+
+  private:
+    std::vector<Point> cells_;
+};
+
+TEST(HandedPlayer, PlaysWhiteAndBlackOfTheAutomaticGameWithTheColoursExchangedForBlack) {
+    RecordingView view;
+    ScriptedRandom random{0, 0};  // black's first stone at (5, 5)
+    ListedPlayer player({{10, 0}, {5, 6}, {11, 0}, {5, 7}, {12, 0}, {5, 8}, {13, 0}, {5, 9}});
+    Game game(view, random, player);
+    game.AutoPlay();
+
+    ASSERT_EQ(player.seen.size(), 8u);
+    EXPECT_EQ(player.seen[0][5][5], UserStone);      // white sees black as the opponent
+    EXPECT_EQ(player.seen[1][5][5], ComputerStone);  // black sees its own stones as 2
+    EXPECT_EQ(player.seen[1][10][0], UserStone);
+    const GameState& s = game.State();
+    EXPECT_EQ((FoundFive{s.Winner, s.WinX, s.WinY, s.WinDir}),
+              (FoundFive{UserStone, 5, 5, DirDown}));
+    EXPECT_EQ(s.Board.CountStones(UserStone), 5);
+    EXPECT_EQ(s.Board.CountStones(ComputerStone), 4);
+    EXPECT_EQ(s.GameOver, 1);
+}
+
+TEST(HandedPlayer, AnswersTheUsersClickAndAMoveWithoutACellEndsInADraw) {
+    RecordingView view;
+    ScriptedRandom random{};
+    ListedPlayer player({{3, 3}});
+    Game game(view, random, player);
+    view.Watch(game.State());
+    game.UserMove(Pixel(0), Pixel(0));
+    ASSERT_EQ(player.seen.size(), 1u);
+    EXPECT_EQ(player.seen[0][0][0], UserStone);
+    EXPECT_EQ(game.State().Board[3][3], ComputerStone);
+    EXPECT_EQ(game.State().GameOver, 0);
+
+    view.Reset();
+    game.UserMove(Pixel(1), Pixel(0));
+    EXPECT_EQ(player.seen.size(), 2u);
+    ASSERT_EQ(view.Sequence(), "redraw redraw announce");
+    EXPECT_EQ(view.events.back().text, "和棋。");
+    EXPECT_EQ(game.State().GameOver, 1);
     EXPECT_FALSE(view.timerRunning);
 }
 
@@ -246,7 +310,8 @@ class AutoPlayGames : public ::testing::TestWithParam<std::uint64_t> {};
 TEST_P(AutoPlayGames, PlaysToAFiveSilentlyAndLocks) {
     RecordingView view;
     SeededRandom random(GetParam());
-    Game game(view, random);
+    FastPlayer player;
+    Game game(view, random, player);
     view.Watch(game.State());
     game.AutoPlay();
     const GameState& s = game.State();
@@ -292,7 +357,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, AutoPlayGames, ::testing::Range<std::uint64_t>(1
 TEST(AutoPlay, SameSeedSameGame) {
     RecordingView v1, v2;
     SeededRandom r1(7), r2(7);
-    Game g1(v1, r1), g2(v2, r2);
+    FastPlayer p1, p2;
+    Game g1(v1, r1, p1), g2(v2, r2, p2);
     g1.AutoPlay();
     g2.AutoPlay();
     EXPECT_EQ(g1.State(), g2.State());

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ai/run_catalogue.h"
-#include "test_support.h"
+#include "support/board_patterns.h"
 
 namespace gomoku {
 namespace {

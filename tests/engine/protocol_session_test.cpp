@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/test_support.h"
 #include "engine/engine_info.h"
 #include "game/five_in_row.h"
 #include "session_support.h"
+#include "support/scripted_random.h"
 
 namespace gomoku::engine {
 namespace {

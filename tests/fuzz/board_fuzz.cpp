@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "ai/computer_move.h"
+#include "ai/literal_move.h"
 #include "ai/run_catalogue.h"
 #include "game/board.h"
 #include "game/five_in_row.h"
@@ -35,7 +36,8 @@
 #include "game/game_view.h"
 #include "game/random_source.h"
 #include "game/texts.h"
-#include "reference_move.h"
+#include "support/recording_view.h"
+#include "support/scripted_random.h"
 
 namespace gomoku::fuzz {
 namespace {
@@ -73,25 +75,22 @@ std::uint64_t Fnv1a(std::span<const std::uint8_t> bytes) {
 }
 
 // The input's draws first, then an endless deterministic continuation.
-class InputDraws final : public RandomSource {
-  public:
+struct InputDraws {
     InputDraws(std::span<const std::uint8_t> bytes, std::uint64_t seed)
-        : bytes_(bytes), more_(seed) {}
+        : more(seed), draws(Draws(bytes), &more) {}
+    InputDraws(const InputDraws&) = delete;
+    InputDraws& operator=(const InputDraws&) = delete;
 
-    int Draw() override {
-        ++count_;
-        if (next_ < bytes_.size()) {
-            return bytes_[next_++] % 10;
+    static std::vector<int> Draws(std::span<const std::uint8_t> bytes) {
+        std::vector<int> out;
+        for (const std::uint8_t b : bytes) {
+            out.push_back(b % 10);
         }
-        return more_.Draw();
+        return out;
     }
-    std::size_t Count() const { return count_; }
 
-  private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t next_ = 0;
-    std::size_t count_ = 0;
-    SeededRandom more_;
+    SeededRandom more;
+    testing::ScriptedRandom draws;
 };
 
 // A plain copy of the board, read without the core's helpers, for the independent checks.
@@ -267,38 +266,25 @@ std::optional<GameState> CheckCheckFive(const GameState& s) {
 }
 
 // The announcing check of game control: one box with the winner's text, before the record.
-class AnnounceView final : public GameView {
-  public:
-    void Redraw() override { ++others; }
-    void Announce(std::string_view text) override {
-        texts.emplace_back(text);
-        recordAtBox = *watched;
-    }
-    void StartBlinkTimer() override { ++others; }
-    void StopBlinkTimer() override { ++others; }
-
-    const GameState* watched = nullptr;
-    std::vector<std::string> texts;
-    GameState recordAtBox;
-    int others = 0;
-};
-
 void CheckAnnouncedFive(const GameState& s, const std::optional<GameState>& silent) {
-    AnnounceView view;
+    testing::RecordingView view;
     SeededRandom unused(0);
-    Game game(view, unused);
+    FastPlayer player;
+    Game game(view, unused, player);
     game.State() = s;
-    view.watched = &game.State();
+    view.Watch(game.State());
     const bool found = game.CheckFive(true);
     Require(found == silent.has_value(), "the announcing check disagrees with the silent one");
-    Require(view.others == 0, "the check redrew or touched the timer");
     if (!found) {
-        Require(view.texts.empty() && game.State() == s, "a check without a five did something");
+        Require(view.events.empty() && game.State() == s, "a check without a five did something");
         return;
     }
     const std::string_view text = silent->Winner == UserStone ? UserWinsText : ComputerWinsText;
-    Require(view.texts.size() == 1 && view.texts.front() == text, "wrong or repeated announcement");
-    Require(SameRecord(view.recordAtBox, s), "the record was written before the box was closed");
+    Require(view.Sequence() == "announce",
+            "the check redrew, touched the timer or announced twice");
+    Require(view.events.front().text == text, "wrong announcement");
+    Require(SameRecord(view.events.front().state, s),
+            "the record was written before the box was closed");
     Require(game.State() == *silent, "the announcing check recorded another five");
 }
 
@@ -420,7 +406,7 @@ void CheckCatalogue(const GameState& s) {
 // One move of the computer, for white or, between two exchanges of sides, for black.
 void CheckComputerMove(const GameState& s, bool black, std::span<const std::uint8_t> drawBytes,
                        std::uint64_t seed) {
-    InputDraws draws(drawBytes, seed);
+    InputDraws input(drawBytes, seed);
     Cells seen = Snapshot(s.Board);
     if (black) {
         Swap(seen);
@@ -430,19 +416,19 @@ void CheckComputerMove(const GameState& s, bool black, std::span<const std::uint
     if (black) {
         SwapSides(after.Board);
     }
-    const bool placed = ComputerMove(after, draws, *lists);
+    const std::optional<Point> played = ComputerMove(after, input.draws, *lists);
     if (black) {
         SwapSides(after.Board);
     }
 
     const bool full = !AnyEmpty(seen, 0, BoardSize - 1);
     if (full) {
-        Require(!placed, "ComputerMove reports a stone on a full board");
+        Require(!played, "ComputerMove reports a stone on a full board");
         Require(after == s, "ComputerMove changed a full board or the record");
-        Require(draws.Count() == 0, "ComputerMove drew on a full board");
+        Require(input.draws.Consumed() == 0, "ComputerMove drew on a full board");
         return;
     }
-    Require(placed, "ComputerMove placed nothing on a board with an empty cell");
+    Require(played.has_value(), "ComputerMove placed nothing on a board with an empty cell");
     const Cells before = Snapshot(s.Board);
     const Cells now = Snapshot(after.Board);
     int changed = 0;
@@ -451,6 +437,7 @@ void CheckComputerMove(const GameState& s, bool black, std::span<const std::uint
             if (before[x][y] != now[x][y]) {
                 ++changed;
                 Require(before[x][y] == Empty, "ComputerMove played on an occupied cell");
+                Require(*played == Point{x, y}, "ComputerMove names another cell than it played");
                 Require(now[x][y] == (black ? UserStone : ComputerStone),
                         "ComputerMove placed a stone of the wrong colour");
             }
@@ -474,7 +461,8 @@ void CheckComputerMove(const GameState& s, bool black, std::span<const std::uint
         Require(missing <= 1, "ComputerMove recorded a five no single stone makes");
     }
     const bool centreFree = AnyEmpty(seen, 5, 14);
-    Require(centreFree ? draws.Count() >= 2 && draws.Count() % 2 == 0 : draws.Count() == 0,
+    Require(centreFree ? input.draws.Consumed() >= 2 && input.draws.Consumed() % 2 == 0
+                       : input.draws.Consumed() == 0,
             "ComputerMove drew the wrong number of times");
     CheckLists(*lists, seen);
 
@@ -484,17 +472,18 @@ void CheckComputerMove(const GameState& s, bool black, std::span<const std::uint
         return;
     }
     GameState ref = s;
-    InputDraws refDraws(drawBytes, seed);
+    InputDraws refInput(drawBytes, seed);
     auto refLists = std::make_unique<RunCatalogue>();
     if (black) {
         SwapSides(ref.Board);
     }
-    reference::ReferenceComputerMove(ref, refDraws, *refLists);
+    LiteralComputerMove(ref, refInput.draws, *refLists);
     if (black) {
         SwapSides(ref.Board);
     }
     Require(ref == after, "ComputerMove and the reference player left different states");
-    Require(refDraws.Count() == draws.Count(), "ComputerMove and the reference drew differently");
+    Require(refInput.draws.Consumed() == input.draws.Consumed(),
+            "ComputerMove and the reference drew differently");
     Require(*refLists == *lists, "ComputerMove and the reference built different run lists");
 }
 

@@ -11,7 +11,7 @@ std::atomic<bool> counting{false};
 std::atomic<std::size_t> allocations{0};
 }  // namespace
 
-namespace gomoku::reference {
+namespace gomoku::testing {
 
 void StartCountingAllocations() {
     allocations = 0;
@@ -23,7 +23,7 @@ std::size_t StopCountingAllocations() {
     return allocations;
 }
 
-}  // namespace gomoku::reference
+}  // namespace gomoku::testing
 
 void* operator new(std::size_t size) {
     if (counting.load(std::memory_order_relaxed)) {

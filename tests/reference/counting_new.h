@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
-namespace gomoku::reference {
+namespace gomoku::testing {
 
 // The program's global operator new counts, while counting is on, the allocations it makes.
 void StartCountingAllocations();
 std::size_t StopCountingAllocations();
 
-}  // namespace gomoku::reference
+}  // namespace gomoku::testing

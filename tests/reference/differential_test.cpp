@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -13,41 +15,27 @@
 #include <vector>
 
 #include "ai/computer_move.h"
+#include "ai/literal_move.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
-#include "positions.h"
-#include "reference_move.h"
-#include "silent_view.h"
+#include "support/board_patterns.h"
+#include "support/environment.h"
+#include "support/positions.h"
+#include "support/scripted_random.h"
+#include "support/silent_view.h"
 
 // The fast computer player against the reference: the same cell, the same draws, the same
 // board and record, the same run lists, on every board of the corpus and every move of whole
 // automatic games. GOMOKU_DIFF_POSITIONS and GOMOKU_DIFF_GAMES set the sizes (the benchmark
 // command runs the full ones).
 
-namespace gomoku::reference {
+namespace gomoku::testing {
 namespace {
 
-std::size_t FromEnvironment(const char* name, std::size_t fallback) {
-    const char* text = std::getenv(name);
-    if (text == nullptr || *text == '\0') {
-        return fallback;
-    }
-    return static_cast<std::size_t>(std::strtoull(text, nullptr, 10));
-}
-
 // Hands out the draws of a generator it does not own, and counts them.
-class CountingRandom final : public RandomSource {
-  public:
-    explicit CountingRandom(SeededRandom& inner) : inner_(inner) {}
-    int Draw() override {
-        ++count;
-        return inner_.Draw();
-    }
-    std::size_t count = 0;
-
-  private:
-    SeededRandom& inner_;
-};
+ScriptedRandom Counting(RandomSource& inner) {
+    return ScriptedRandom({}, &inner);
+}
 
 std::string Record(const GameState& s) {
     std::ostringstream out;
@@ -92,15 +80,20 @@ std::string ListsDifference(const RunCatalogue& fast, const RunCatalogue& ref) {
 }
 
 struct Played {
-    bool placed;
+    std::optional<Point> cell;
     GameState state;
     std::size_t draws;
 };
 
+std::string CellName(const std::optional<Point>& cell) {
+    return cell ? "(" + std::to_string(cell->X) + ", " + std::to_string(cell->Y) + ")" : "none";
+}
+
 std::string Difference(const char* what, const Played& fast, const Played& ref) {
     std::ostringstream out;
-    if (fast.placed != ref.placed) {
-        out << what << ": placed " << fast.placed << ", reference " << ref.placed << "\n";
+    if (fast.cell != ref.cell) {
+        out << what << ": played " << CellName(fast.cell) << ", reference " << CellName(ref.cell)
+            << "\n";
     }
     if (fast.draws != ref.draws) {
         out << what << ": " << fast.draws << " draws, reference " << ref.draws << "\n";
@@ -166,23 +159,15 @@ void Note(const GameState& position, const Played& ref, const RunCatalogue& list
     for (const RunList* list : {&lists.PairRuns, &lists.TripleRuns, &lists.UserTripleRuns}) {
         c.fullList += list->size() == RunList::Capacity ? 1 : 0;
     }
-    if (FindFive(position.Board) || !ref.placed) {
+    if (FindFive(position.Board) || !ref.cell) {
         c.holdsFive += FindFive(position.Board) ? 1 : 0;
-        c.fullBoard += ref.placed ? 0 : 1;
+        c.fullBoard += ref.cell ? 0 : 1;
         return;
     }
     c.noDraw += ref.draws == 0 ? 1 : 0;
     if (recordChanged) {
         ++c.tried;
-        Point played{};
-        for (int x = 0; x < BoardSize; ++x) {
-            for (int y = 0; y < BoardSize; ++y) {
-                if (ref.state.Board[x][y] != position.Board[x][y]) {
-                    played = {x, y};
-                }
-            }
-        }
-        if (RecordedLineLength(ref.state, played) >= 6) {
+        if (RecordedLineLength(ref.state, *ref.cell) >= 6) {
             ++c.longLine;
             c.longDownLeft += ref.state.WinDir == DirDownLeft ? 1 : 0;
         }
@@ -194,15 +179,15 @@ void Note(const GameState& position, const Played& ref, const RunCatalogue& list
 std::string Compare(const GameState& position, std::uint64_t drawSeed, RunCatalogue& fastLists,
                     RunCatalogue& refLists, Coverage& coverage) {
     auto play = [&](auto&& move) {
-        Played p{false, position, 0};
+        Played p{std::nullopt, position, 0};
         SeededRandom random(drawSeed);
-        CountingRandom counting(random);
-        p.placed = move(p.state, counting);
-        p.draws = counting.count;
+        ScriptedRandom counting = Counting(random);
+        p.cell = move(p.state, counting);
+        p.draws = counting.Consumed();
         return p;
     };
     const Played ref =
-        play([&](GameState& s, RandomSource& r) { return ReferenceComputerMove(s, r, refLists); });
+        play([&](GameState& s, RandomSource& r) { return LiteralComputerMove(s, r, refLists); });
     const Played fast =
         play([&](GameState& s, RandomSource& r) { return ComputerMove(s, r, fastLists); });
     const Played shortForm = play([](GameState& s, RandomSource& r) { return ComputerMove(s, r); });
@@ -281,46 +266,67 @@ TEST(FastAgainstReference, CorpusPositions) {
     EXPECT_GT(total.holdsFive, 0u);
 }
 
-// Move by move with both players from the same draws, then the whole game once more through
-// Game::AutoPlay, which must end in the same state.
-std::string PlayBothWays(std::uint64_t seed, std::atomic<std::size_t>& moves) {
-    SeededRandom random(seed);
-    RunCatalogue fastLists;
-    RunCatalogue refLists;
-    std::string failure;
-    int move = 0;
-    GameState game;
-    AutoPlayWith(game, random, [&](GameState& s, RandomSource&) {
-        ++move;
-        ++moves;
-        SeededRandom refRandom = random;
-        CountingRandom refCounting(refRandom);
-        Played ref{false, s, 0};
-        ref.placed = ReferenceComputerMove(ref.state, refCounting, refLists);
-        ref.draws = refCounting.count;
+// Inside a real automatic game, every move of either colour played by both players from the
+// same draws; the fast player's move is the one the game goes on with.
+class BothPlayers final : public ComputerPlayer {
+  public:
+    BothPlayers(SeededRandom& gameRandom, std::atomic<std::size_t>& moves)
+        : gameRandom_(gameRandom), moves_(moves) {}
+
+    std::optional<Point> ComputerMove(GameState& s, RandomSource&) override {
+        ++move_;
+        ++moves_;
+        SeededRandom refRandom = gameRandom_;
+        ScriptedRandom refCounting = Counting(refRandom);
+        Played ref{std::nullopt, s, 0};
+        ref.cell = LiteralComputerMove(ref.state, refCounting, refLists_);
+        ref.draws = refCounting.Consumed();
         const GameState before = s;
-        CountingRandom fastCounting(random);
-        Played fast{ComputerMove(s, fastCounting, fastLists), s, fastCounting.count};
+        ScriptedRandom fastCounting = Counting(gameRandom_);
+        Played fast{gomoku::ComputerMove(s, fastCounting, fastLists_), s, fastCounting.Consumed()};
         fast.state = s;
         const std::string diff =
-            Difference("move", fast, ref) + ListsDifference(fastLists, refLists);
+            Difference("move", fast, ref) + ListsDifference(fastLists_, refLists_);
         if (!diff.empty() && failure.empty()) {
-            failure = "seed " + std::to_string(seed) + " move " + std::to_string(move) + "\n" +
-                      Picture(before.Board) + diff;
+            failure = "move " + std::to_string(move_) + "\n" + Picture(before.Board) + diff;
         }
-        return fast.placed;
-    });
-    if (!failure.empty()) {
-        return failure;
+        return fast.cell;
     }
+
+    std::string failure;
+
+  private:
+    SeededRandom& gameRandom_;
+    std::atomic<std::size_t>& moves_;
+    int move_ = 0;
+    RunCatalogue fastLists_;
+    RunCatalogue refLists_;
+};
+
+// The game move by move with both players, then once more with each player alone, which must
+// end in the same state.
+std::string PlayBothWays(std::uint64_t seed, std::atomic<std::size_t>& moves) {
     SilentView view;
-    SeededRandom again(seed);
-    Game real(view, again);
-    real.AutoPlay();
-    if (!(real.State() == game)) {
-        return "seed " + std::to_string(seed) + ": Game::AutoPlay ends\n" +
-               Picture(real.State().Board) + Record(real.State()) + "\nthe loop above\n" +
-               Picture(game.Board) + Record(game) + "\n";
+    SeededRandom random(seed);
+    BothPlayers both(random, moves);
+    Game game(view, random, both);
+    game.AutoPlay();
+    if (!both.failure.empty()) {
+        return "seed " + std::to_string(seed) + " " + both.failure;
+    }
+    FastPlayer fast;
+    LiteralPlayer literal;
+    for (ComputerPlayer* player : std::initializer_list<ComputerPlayer*>{&fast, &literal}) {
+        SeededRandom again(seed);
+        Game alone(view, again, *player);
+        alone.AutoPlay();
+        if (!(alone.State() == game.State())) {
+            return "seed " + std::to_string(seed) + ": " +
+                   (player == &fast ? "the fast" : "the literal") + " player alone ends\n" +
+                   Picture(alone.State().Board) + Record(alone.State()) +
+                   "\nboth players move by move\n" + Picture(game.State().Board) +
+                   Record(game.State()) + "\n";
+        }
     }
     return {};
 }
@@ -335,16 +341,6 @@ TEST(FastAgainstReference, AutomaticGames) {
 
 // A generator that breaks its promise of 0..9 gets the same answer from both players: the same
 // cell off the central block, or the same error and the same state after it.
-class ListedDraws final : public RandomSource {
-  public:
-    explicit ListedDraws(std::vector<int> draws) : draws_(std::move(draws)) {}
-    int Draw() override { return draws_.at(next_++); }
-
-  private:
-    std::vector<int> draws_;
-    std::size_t next_ = 0;
-};
-
 TEST(FastAgainstReference, DrawsOutsideTheirRange) {
     const std::vector<std::vector<int>> cases = {{10, 14}, {14, 10}, {15, 0}, {0, -6}, {3}};
     for (const std::vector<int>& draws : cases) {
@@ -356,11 +352,12 @@ TEST(FastAgainstReference, DrawsOutsideTheirRange) {
         lists[0].AddRun(2, {1, 1}, DirRight);
         lists[1].AddRun(2, {1, 1}, DirRight);
         for (int fast = 0; fast < 2; ++fast) {
-            ListedDraws random(draws);
+            ScriptedRandom random(draws);
             try {
-                const bool placed = fast ? ComputerMove(after[fast], random, lists[fast])
-                                         : ReferenceComputerMove(after[fast], random, lists[fast]);
-                outcome[fast] = placed ? "placed" : "nothing placed";
+                const std::optional<Point> played =
+                    fast ? ComputerMove(after[fast], random, lists[fast])
+                         : LiteralComputerMove(after[fast], random, lists[fast]);
+                outcome[fast] = "played " + CellName(played);
             } catch (const std::exception& e) {
                 outcome[fast] = std::string("threw ") + e.what();
             }
@@ -382,18 +379,6 @@ struct TrialCase {
 
 void PrintTo(const TrialCase& c, std::ostream* os) {
     *os << c.name;
-}
-
-// count cells from (x0, y0) along (dx, dy), without the cell left for the trial stone.
-std::vector<Point> LineOf(int x0, int y0, int dx, int dy, int count, Point gap) {
-    std::vector<Point> cells;
-    for (int k = 0; k < count; ++k) {
-        const Point p{x0 + k * dx, y0 + k * dy};
-        if (!(p == gap)) {
-            cells.push_back(p);
-        }
-    }
-    return cells;
 }
 
 class TrialFive : public ::testing::TestWithParam<TrialCase> {};
@@ -422,32 +407,31 @@ TEST_P(TrialFive, RecordsTheFiveOfTheFullWalk) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, TrialFive,
     ::testing::Values(
-        TrialCase{"RowOfSix", {LineOf(3, 7, 1, 0, 6, {7, 7})}, {{2, 7}}, {2, 3, 7, DirRight}},
+        TrialCase{"RowOfSix", {Line(3, 7, 1, 0, 6, {7, 7})}, {{2, 7}}, {2, 3, 7, DirRight}},
         TrialCase{
-            "ColumnOfNine", {LineOf(4, 2, 0, 1, 9, {4, 6})}, {{4, 1}, {4, 11}}, {2, 4, 2, DirDown}},
-        TrialCase{"DownRightOfSeven", {LineOf(2, 3, 1, 1, 7, {5, 6})}, {}, {2, 2, 3, DirDownRight}},
-        TrialCase{"DownLeftOfSix", {LineOf(10, 0, -1, 1, 6, {7, 3})}, {}, {2, 9, 1, DirDownLeft}},
+            "ColumnOfNine", {Line(4, 2, 0, 1, 9, {4, 6})}, {{4, 1}, {4, 11}}, {2, 4, 2, DirDown}},
+        TrialCase{"DownRightOfSeven", {Line(2, 3, 1, 1, 7, {5, 6})}, {}, {2, 2, 3, DirDownRight}},
+        TrialCase{"DownLeftOfSix", {Line(10, 0, -1, 1, 6, {7, 3})}, {}, {2, 9, 1, DirDownLeft}},
         TrialCase{
-            "DownLeftOfNine", {LineOf(10, 0, -1, 1, 9, {6, 4})}, {{1, 9}}, {2, 6, 4, DirDownLeft}},
-        TrialCase{
-            "DownLeftAtTheEdge", {LineOf(4, 0, -1, 1, 5, {0, 4})}, {}, {2, 4, 0, DirDownLeft}},
+            "DownLeftOfNine", {Line(10, 0, -1, 1, 9, {6, 4})}, {{1, 9}}, {2, 6, 4, DirDownLeft}},
+        TrialCase{"DownLeftAtTheEdge", {Line(4, 0, -1, 1, 5, {0, 4})}, {}, {2, 4, 0, DirDownLeft}},
         TrialCase{"RowBeforeColumnAtOneMiddle",
-                  {LineOf(8, 10, 1, 0, 5, {10, 10}), LineOf(10, 8, 0, 1, 5, {10, 10})},
+                  {Line(8, 10, 1, 0, 5, {10, 10}), Line(10, 8, 0, 1, 5, {10, 10})},
                   {},
                   {2, 8, 10, DirRight}},
         TrialCase{"DownLeftBeforeDownRightAtOneMiddle",
-                  {LineOf(12, 8, -1, 1, 5, {10, 10}), LineOf(8, 8, 1, 1, 5, {10, 10})},
+                  {Line(12, 8, -1, 1, 5, {10, 10}), Line(8, 8, 1, 1, 5, {10, 10})},
                   {},
                   {2, 12, 8, DirDownLeft}},
         TrialCase{"SmallerMiddleXBeforeCodeOrder",
-                  {LineOf(10, 10, 1, 0, 5, {10, 10}), LineOf(10, 6, 0, 1, 5, {10, 10})},
+                  {Line(10, 10, 1, 0, 5, {10, 10}), Line(10, 6, 0, 1, 5, {10, 10})},
                   {{10, 5}},
                   {2, 10, 6, DirDown}},
         TrialCase{"DownLeftMiddleLeftOfTheRow",
-                  {LineOf(10, 10, 1, 0, 5, {10, 10}), LineOf(10, 10, -1, 1, 5, {10, 10})},
+                  {Line(10, 10, 1, 0, 5, {10, 10}), Line(10, 10, -1, 1, 5, {10, 10})},
                   {{5, 15}},
                   {2, 10, 10, DirDownLeft}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace gomoku::reference
+}  // namespace gomoku::testing

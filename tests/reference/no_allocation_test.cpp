@@ -5,9 +5,10 @@
 
 #include "ai/computer_move.h"
 #include "counting_new.h"
-#include "positions.h"
+#include "support/board_patterns.h"
+#include "support/positions.h"
 
-namespace gomoku::reference {
+namespace gomoku::testing {
 namespace {
 
 // Counts the allocations that f makes.
@@ -47,4 +48,4 @@ TEST(ComputerMoveAllocation, NoHeapAllocationInAMove) {
 }
 
 }  // namespace
-}  // namespace gomoku::reference
+}  // namespace gomoku::testing

@@ -6,7 +6,6 @@
 // The counts printed depend only on the games and the first seed, not on the jobs.
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,15 +14,16 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "ai/computer_move.h"
 #include "game/board.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
-#include "game/game_view.h"
 #include "game/random_source.h"
+#include "support/environment.h"
+#include "support/silent_view.h"
 
 namespace gomoku::soak {
 namespace {
@@ -31,22 +31,6 @@ namespace {
 // Two redraws per cycle of white and black, and one for the new game: a game that redraws more
 // often than 400 stones allow has stopped placing stones.
 constexpr int kRedrawLimit = 1 + BoardSize * BoardSize + 2;
-
-class CountingView final : public GameView {
-  public:
-    void Redraw() override {
-        if (++redraws > kRedrawLimit) {
-            throw std::runtime_error("the game ran past 400 stones");
-        }
-    }
-    void Announce(std::string_view) override { ++announcements; }
-    void StartBlinkTimer() override { timerRunning = true; }
-    void StopBlinkTimer() override { timerRunning = false; }
-
-    int redraws = 0;
-    int announcements = 0;
-    bool timerRunning = false;
-};
 
 struct Tally {
     std::uint64_t blackWins = 0;
@@ -68,9 +52,10 @@ struct Tally {
 
 // Plays the game of one seed into tally; returns what went wrong, or nothing.
 std::optional<std::string> PlayOne(std::uint64_t seed, Tally& tally) {
-    CountingView view;
+    testing::SilentView view(kRedrawLimit);
     SeededRandom random(seed);
-    Game game(view, random);
+    FastPlayer player;
+    Game game(view, random, player);
     try {
         game.AutoPlay();
     } catch (const std::exception& e) {
@@ -122,14 +107,21 @@ std::optional<std::string> PlayOne(std::uint64_t seed, Tally& tally) {
 }
 
 std::uint64_t Number(const char* text, const char* what) {
-    std::uint64_t value = 0;
-    const std::string_view s(text);
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (error != std::errc() || end != s.data() + s.size()) {
+    const std::optional<std::uint64_t> value = testing::WholeNumber(text);
+    if (!value) {
         std::fprintf(stderr, "gomoku_soak: %s must be a whole number, not '%s'\n", what, text);
         std::exit(2);
     }
-    return value;
+    return *value;
+}
+
+std::uint64_t GamesFromEnvironment() {
+    try {
+        return testing::FromEnvironment("GOMOKU_SOAK_GAMES", 2000);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "gomoku_soak: %s\n", e.what());
+        std::exit(2);
+    }
 }
 
 }  // namespace
@@ -137,10 +129,7 @@ std::uint64_t Number(const char* text, const char* what) {
 
 int main(int argc, char** argv) {
     using namespace gomoku::soak;
-    const char* fromEnv = std::getenv("GOMOKU_SOAK_GAMES");
-    const std::uint64_t games = argc > 1  ? Number(argv[1], "games")
-                                : fromEnv ? Number(fromEnv, "GOMOKU_SOAK_GAMES")
-                                          : 2000;
+    const std::uint64_t games = argc > 1 ? Number(argv[1], "games") : GamesFromEnvironment();
     const std::uint64_t firstSeed = argc > 2 ? Number(argv[2], "first-seed") : 1;
     const unsigned jobs = static_cast<unsigned>(
         argc > 3 ? Number(argv[3], "jobs") : std::max(1u, std::thread::hardware_concurrency()));

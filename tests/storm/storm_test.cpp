@@ -22,7 +22,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -32,6 +31,7 @@
 #include "game/five_in_row.h"
 #include "game/game_state.h"
 #include "game/texts.h"
+#include "support/environment.h"
 #include "ui/board_picture.h"
 #include "ui/board_widget.h"
 #include "ui/build_settings.h"
@@ -49,12 +49,8 @@ using gomoku::ComputerStone;
 using gomoku::Empty;
 using gomoku::GameState;
 using gomoku::UserStone;
+using gomoku::testing::FromEnvironment;
 using gomoku::ui::Text;
-
-std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
-    const char* text = std::getenv(name);
-    return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
-}
 
 std::size_t HeapInUse() {
     if (__sanitizer_get_current_allocated_bytes != nullptr) {

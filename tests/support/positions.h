@@ -2,13 +2,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "game/board.h"
 #include "game/game_state.h"
 
-namespace gomoku::reference {
+namespace gomoku::testing {
 
 // Families of boards for holding the computer player against the reference.
 enum class Corpus {
@@ -43,7 +42,4 @@ GameState SparseGridPosition();
 // Every cell filled, runs of at most two along every line, so no five.
 GameState FullBoardPosition();
 
-// The board as twenty rows of '.', 'x' (1), 'o' (2) or '?' (anything else).
-std::string Picture(const Board& board);
-
-}  // namespace gomoku::reference
+}  // namespace gomoku::testing

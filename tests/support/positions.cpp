@@ -1,15 +1,18 @@
-#include "positions.h"
+#include "support/positions.h"
 
 #include <array>
 #include <random>
 #include <string_view>
 #include <utility>
 
+#include "ai/literal_move.h"
 #include "game/five_in_row.h"
+#include "game/game.h"
 #include "game/random_source.h"
-#include "reference_move.h"
+#include "support/board_patterns.h"
+#include "support/silent_view.h"
 
-namespace gomoku::reference {
+namespace gomoku::testing {
 
 namespace {
 
@@ -297,15 +300,35 @@ std::vector<Position> CorpusBatch(std::uint64_t batch) {
     return out;
 }
 
+namespace {
+
+// The literal player, until the board holds a given number of stones.
+class StoppingPlayer final : public ComputerPlayer {
+  public:
+    explicit StoppingPlayer(int stones) : stones_(stones) {}
+
+    std::optional<Point> ComputerMove(GameState& state, RandomSource& random) override {
+        if (state.Board.CountStones(Empty) <= BoardSize * BoardSize - stones_) {
+            return std::nullopt;
+        }
+        return player_.ComputerMove(state, random);
+    }
+
+  private:
+    int stones_;
+    LiteralPlayer player_;
+};
+
+}  // namespace
+
 std::optional<GameState> AutoGamePosition(std::uint64_t seed, int stones) {
-    GameState s;
+    SilentView view;
     SeededRandom random(seed);
-    RunCatalogue lists;
-    const bool five = AutoPlayWith(s, random, [&](GameState& g, RandomSource& r) {
-        return g.Board.CountStones(Empty) > BoardSize * BoardSize - stones &&
-               ReferenceComputerMove(g, r, lists);
-    });
-    if (five) {
+    StoppingPlayer player(stones);
+    Game game(view, random, player);
+    game.AutoPlay();
+    GameState s = game.State();
+    if (FindFive(s.Board)) {
         return std::nullopt;
     }
     s.GameOver = 0;
@@ -342,22 +365,10 @@ GameState FullBoardPosition() {
     GameState s;
     for (int x = 0; x < BoardSize; ++x) {
         for (int y = 0; y < BoardSize; ++y) {
-            s.Board[x][y] = (x + 2 * y) % 4 < 2 ? UserStone : ComputerStone;
+            s.Board[x][y] = NoFivePattern(x, y);
         }
     }
     return s;
 }
 
-std::string Picture(const Board& board) {
-    std::string out;
-    for (int y = 0; y < BoardSize; ++y) {
-        for (int x = 0; x < BoardSize; ++x) {
-            const std::uint8_t v = board[x][y];
-            out += v == Empty ? '.' : v == UserStone ? 'x' : v == ComputerStone ? 'o' : '?';
-        }
-        out += '\n';
-    }
-    return out;
-}
-
-}  // namespace gomoku::reference
+}  // namespace gomoku::testing
