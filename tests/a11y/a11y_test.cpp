@@ -8,21 +8,20 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
-#include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "game/board.h"
 #include "game/texts.h"
+#include "helper_process.h"
 #include "ui/board_widget.h"
 #include "ui/main_form.h"
 #include "ui/ui_texts.h"
 #include "ui_test_support.h"
 #include "x_server.h"
+#include "x_tools.h"
 
 using gomoku::ui::Text;
 
@@ -192,14 +191,12 @@ class AccessibilityTest final : public QObject {
     // of a real click in the right margin, which no seed decides.
     void theProgram() {
         form_.reset();
-        QProcess program;
-        program.start(QStringLiteral(GOMOKU_PROGRAM), QStringList{});
-        QVERIFY(program.waitForStarted(30'000));
-        windowPid_ = program.processId();
-        const auto stop = qScopeGuard([&program] {
-            program.kill();
-            program.waitForFinished(30'000);
-        });
+        gomoku::e2e::HelperProcess program;
+        QString error;
+        QVERIFY2(program.Start(QStringLiteral(GOMOKU_PROGRAM), {},
+                               QProcessEnvironment::systemEnvironment(), error),
+                 qPrintable(error));
+        windowPid_ = program.ProcessId();
         VerifyMenu();
         if (QTest::currentTestFailed()) {
             return;
@@ -212,34 +209,23 @@ class AccessibilityTest final : public QObject {
         QCOMPARE((*board)[u"height"].toInt(), 550);
 
         StartProbe({QStringLiteral("box")});
-        QProcess click;
-        click.start(QStringLiteral("xdotool"),
-                    {QStringLiteral("mousemove"), QString::number((*board)[u"x"].toInt() + 540),
-                     QString::number((*board)[u"y"].toInt() + 100), QStringLiteral("click"),
-                     QStringLiteral("1")});
-        QVERIFY(click.waitForFinished(30'000));
-        QCOMPARE(click.exitCode(), 0);
+        QVERIFY(gomoku::e2e::XDoTool({QStringLiteral("mousemove"),
+                                      QString::number((*board)[u"x"].toInt() + 540),
+                                      QString::number((*board)[u"y"].toInt() + 100),
+                                      QStringLiteral("click"), QStringLiteral("1")}));
         const std::optional<QJsonDocument> box = FinishProbe();
         QVERIFY(box);
         VerifyBox(*box, QStringLiteral("Range check error."));
         QVERIFY(BoardSays(Text(gomoku::ui::UserToMoveText)));
-        QCOMPARE(program.state(), QProcess::Running);
+        QVERIFY(program.Running());
     }
 };
 
 int main(int argc, char** argv) {
-    // Xvfb is one of the test's packages: without it the test fails rather than skips.
     gomoku::e2e::XServer server;
-    QString error;
-    const QString display =
-        server.Start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")), 20'000, error);
-    if (display.isEmpty()) {
-        std::fprintf(stderr, "no private X display: %s\n", qPrintable(error));
+    if (!gomoku::e2e::UsePrivateDisplay(server)) {
         return 1;
     }
-    qputenv("DISPLAY", display.toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qunsetenv("QT_SCALE_FACTOR");
     // Without a desktop that asks for it, Qt serves AT-SPI only when told to.
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     return gomoku::uitest::RunUiTest<AccessibilityTest>(argc, argv);

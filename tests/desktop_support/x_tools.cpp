@@ -78,26 +78,33 @@ QProcessEnvironment ProgramEnvironment(int scale) {
     return env;
 }
 
-int RunOnPrivateDisplay(int argc, char** argv, const QString& screen,
-                        const std::function<int()>& test) {
+bool UsePrivateDisplay(XServer& server, const QString& screen) {
     const QString missing = MissingTools({"Xvfb", "xdotool"});
     if (!missing.isEmpty()) {
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(missing));
-        return 1;
+        return false;
     }
     // Started before the application object, which needs the display; the process's blocking
     // calls need no event loop.
-    XServer server;
     QString error;
     const QString display = server.Start(QStringLiteral("Xvfb"), 20'000, error, screen);
     if (display.isEmpty()) {
         std::fprintf(stderr, "FAIL: cannot start Xvfb: %s\n", qPrintable(error));
-        return 1;
+        return false;
     }
     // The programs under test inherit these.
     qputenv("DISPLAY", display.toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
     qunsetenv("QT_SCALE_FACTOR");
+    return true;
+}
+
+int RunOnPrivateDisplay(int argc, char** argv, const QString& screen,
+                        const std::function<int()>& test) {
+    XServer server;
+    if (!UsePrivateDisplay(server, screen)) {
+        return 1;
+    }
     QGuiApplication app(argc, argv);
     return test();
 }

@@ -61,6 +61,13 @@ QString FirstMoveFault(const QImage& board, int scale, const QPoint& cell);
 // up from half the resolution has none.
 int FineBlocks(const QImage& picture, const QRect& area);
 
+class XServer;
+
+// Starts a private Xvfb screen of the given size (WIDTHxHEIGHTxDEPTH) on server and points this
+// process, and the programs it starts, at it; before the application object is made. False,
+// saying why on standard error, where Xvfb or xdotool is not installed or Xvfb does not start.
+bool UsePrivateDisplay(XServer& server, const QString& screen = QStringLiteral("1280x1024x24"));
+
 // Runs the test with this process's Qt on a private Xvfb screen of the given size
 // (WIDTHxHEIGHTxDEPTH); fails, saying so, where Xvfb is not installed.
 int RunOnPrivateDisplay(int argc, char** argv, const QString& screen,
