@@ -52,6 +52,11 @@ using gomoku::UserStone;
 using gomoku::testing::FromEnvironment;
 using gomoku::ui::Text;
 
+// How many events the storm sends.
+std::uint64_t StormEvents() {
+    return FromEnvironment("GOMOKU_STORM_EVENTS", 10000);
+}
+
 std::size_t HeapInUse() {
     if (__sanitizer_get_current_allocated_bytes != nullptr) {
         return __sanitizer_get_current_allocated_bytes();
@@ -553,7 +558,7 @@ class StormTest final : public QObject {
     }
 
     void storm() {
-        const int events = static_cast<int>(FromEnvironment("GOMOKU_STORM_EVENTS", 10000));
+        const int events = static_cast<int>(StormEvents());
         QVERIFY(events > 0);
         int ended = 0;
         QMap<QString, int> boxes;  // by text
@@ -628,7 +633,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) {
         constexpr std::uint64_t kDefaultMs = 300'000;
         constexpr std::uint64_t kPerEventMs = 20;
-        const std::uint64_t events = FromEnvironment("GOMOKU_STORM_EVENTS", 10000);
+        const std::uint64_t events = StormEvents();
         const std::uint64_t ms = std::clamp<std::uint64_t>(events * kPerEventMs, kDefaultMs,
                                                            std::numeric_limits<int>::max());
         qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(ms));
