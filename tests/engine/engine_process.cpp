@@ -14,9 +14,16 @@
 #include <utility>
 #include <vector>
 
+#include "engine_path.h"
+#include "support/environment.h"
+
 extern char** environ;
 
 namespace gomoku::engine::testing {
+
+std::string EngineUnderTest() {
+    return gomoku::testing::TextFromEnvironment("GOMOKU_ENGINE", std::string(EnginePath));
+}
 
 namespace {
 

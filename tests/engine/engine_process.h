@@ -9,6 +9,9 @@
 
 namespace gomoku::engine::testing {
 
+// The program the tests talk to: GOMOKU_ENGINE when it is set, else the one of this build.
+std::string EngineUnderTest();
+
 // One engine program on the far side of two pipes. Every wait is bounded: a hung or crashed
 // engine shows up as a missing line or exit status, never as a hung test.
 class EngineProcess {

@@ -10,7 +10,6 @@
 
 #include "engine/line_reader.h"
 #include "engine/protocol_session.h"
-#include "engine_path.h"
 #include "engine_process.h"
 #include "game/board.h"
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/engine_info.h"
-#include "engine_path.h"
 #include "engine_process.h"
 #include "session_support.h"
 

@@ -30,4 +30,9 @@ std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
     return *value;
 }
 
+std::string TextFromEnvironment(const char* name, std::string fallback) {
+    const char* text = std::getenv(name);
+    return text == nullptr || *text == '\0' ? fallback : std::string(text);
+}
+
 }  // namespace gomoku::testing
