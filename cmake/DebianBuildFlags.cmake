@@ -4,8 +4,8 @@
 # Optimisation and debug information stay the build type's, and file names stay as they are:
 # of dpkg-buildflags' compiler flags only those that harden are taken.
 #
-# Sanitizer and fuzzer builds go without: _FORTIFY_SOURCE's checked functions hide the calls
-# that AddressSanitizer watches. A cross build for another system has no use for Debian's.
+# Sanitizer and fuzzer builds go without: glibc's fortified calls get in the way of
+# AddressSanitizer's own checks. A cross build for another system has no use for Debian's.
 option(GOMOKU_DEBIAN_BUILD_FLAGS "Harden the build with Debian's flags (dpkg-buildflags)" ON)
 
 if(NOT GOMOKU_DEBIAN_BUILD_FLAGS)
