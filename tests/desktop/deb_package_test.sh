@@ -58,6 +58,7 @@ expected=$(
     echo "-rwxr-xr-x ./usr/games/pbrain-kestrova"
     echo "-rw-r--r-- ./usr/share/doc/kestrova-gomoku/changelog.gz"
     echo "-rw-r--r-- ./usr/share/doc/kestrova-gomoku/copyright"
+    echo "-rw-r--r-- ./usr/share/lintian/overrides/kestrova-gomoku"
     echo "-rw-r--r-- ./usr/share/man/man6/kestrova-gomoku.6.gz"
     echo "-rw-r--r-- ./usr/share/man/man6/pbrain-kestrova.6.gz"
     echo "-rw-r--r-- ./usr/share/applications/$app_id.desktop"
@@ -82,6 +83,20 @@ for program in "$root"/usr/games/*; do
     fail "$program has a library search path"
   fi
 done
+# Both programs are built with Debian's hardening: PIE, stack protector, fortified functions,
+# RELRO and immediate binding. Control-flow protection is left out of the check: no program on
+# Debian 12 has it, as its C library's start-up files carry no CET marking.
+hardening-check --nocfprotection "$root/usr/games/kestrova-gomoku" ||
+  fail "kestrova-gomoku is not hardened"
+# The engine's calls that glibc fortifies are all checked at compile time, so no checked call is
+# left in it for hardening-check to see (the package's lintian override says so); that glibc's
+# fortified headers were compiled in shows in the build's debug information instead.
+hardening-check --nocfprotection --nofortify "$root/usr/games/pbrain-kestrova" ||
+  fail "pbrain-kestrova is not hardened"
+readelf --debug-dump=line "$build/engine/pbrain-kestrova" >"$work/engine-lines"
+grep -q 'string_fortified\.h' "$work/engine-lines" ||
+  fail "pbrain-kestrova is not built with _FORTIFY_SOURCE"
+
 # The menu entry starts the program by name, from the PATH, which has /usr/games on Debian.
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$app_id.desktop")
 [ -x "$root/usr/games/$exec_line" ] || fail "Exec=$exec_line is not a program in /usr/games"
@@ -94,10 +109,14 @@ changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
 grep -qx ' version 3 can be found in "/usr/share/common-licenses/GPL-3".' \
   "$root/usr/share/doc/kestrova-gomoku/copyright" || fail "the copyright file does not name the GPL-3"
 
-# Debian's own judgement. Info tags (hardening hints) are shown, not failed on.
+# Debian's own judgement: no error and no warning; of the info tags, which are shown, none about
+# hardening.
 if ! lintian --info --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then
   cat "$work/lintian.log"
   fail "lintian reports an error or a warning"
 fi
 cat "$work/lintian.log"
+if grep -q 'hardening-' "$work/lintian.log"; then
+  fail "lintian finds the programs not hardened"
+fi
 echo "PASS: $(basename "$deb")"

@@ -106,6 +106,51 @@ class DesktopFilesTest final : public QObject {
         }
     }
 
+    void sharpGrid_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("down");
+        for (const int size : {32, 48, 64, 128, 256}) {
+            QTest::addRow("%dx%d down", size, size) << size << true;
+            QTest::addRow("%dx%d across", size, size) << size << false;
+        }
+    }
+
+    // From the board's top (left) edge to the first stone, the middle of the second column
+    // (row) crosses two grid lines. At every size each pixel there is the board's colour or a
+    // line's, and both lines are equally wide: no edge falls on half a pixel.
+    void sharpGrid() {
+        QFETCH(int, size);
+        QFETCH(bool, down);
+        const QImage icon = QImage(IconFile(size)).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(icon.size(), QSize(size, size));
+        const qreal scale = size / 32.0;
+        const int middle = static_cast<int>(16.5 * scale);
+        const int from = static_cast<int>(2.5 * scale);
+        const int to = static_cast<int>(12.9 * scale);
+        const QColor board(0xc8, 0xc8, 0x00), line(Qt::black);
+        QList<int> lines;
+        int run = 0;
+        for (int i = from; i <= to; ++i) {
+            const QColor seen = down ? icon.pixelColor(middle, i) : icon.pixelColor(i, middle);
+            if (Near(seen, line)) {
+                ++run;
+                continue;
+            }
+            QVERIFY2(Near(seen, board), qPrintable(QStringLiteral("pixel %1 is %2, a blurred edge")
+                                                       .arg(i)
+                                                       .arg(seen.name(QColor::HexArgb))));
+            if (run > 0) {
+                lines.append(run);
+            }
+            run = 0;
+        }
+        if (run > 0) {
+            lines.append(run);
+        }
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], lines[1]);
+    }
+
     // The theme's 32 x 32 icon is the program's own picture, pixel for pixel, in 16 colours.
     void smallIconIsTheProgramsOwn() {
         const QImage png(IconFile(32));
