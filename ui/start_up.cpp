@@ -1,6 +1,8 @@
 #include "ui/start_up.h"
 
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <QByteArray>
 #include <QCommandLineOption>
@@ -112,6 +114,11 @@ void LibraryDebugFilter(QLoggingCategory* category) {
 
 QByteArray Line(const QString& text) {
     return text.toLocal8Bit() + '\n';
+}
+
+void Say(const QString& sentence) {
+    const QByteArray text = Line(sentence);
+    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
 }
 
 QString ThreadSentence(const QString& reason) {
@@ -351,6 +358,10 @@ bool WaylandAnswers() {
     return answered;
 }
 
+// What the game takes of the address space beyond its libraries and a thread's stack, with room
+// to spare: measured under `ulimit -v`, it runs from about 30 MiB on.
+constexpr std::size_t kRoom = std::size_t{48} << 20;
+
 // Long enough for a slow display, short enough that nobody waits in vain.
 constexpr std::chrono::milliseconds kDisplayAnswer(3000);
 
@@ -477,6 +488,32 @@ QString NoDisplaySentence(const QStringList& arguments) {
 }
 
 std::optional<int> CheckStartUp(int argc, char** argv) {
+    try {
+        // Qt waits for threads of its own that never start otherwise.
+        std::thread([] {}).join();
+    } catch (const std::system_error& error) {
+        Say(ThreadSentence(QString::fromLocal8Bit(std::strerror(error.code().value()))));
+        return 1;
+    }
+    // Under a limit of the address space that leaves too little room, Qt and the libraries
+    // below it fail wherever an allocation comes first, some of them with an abort.
+    void* room =
+        mmap(nullptr, kRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) {
+        rlimit limit{};
+        const bool limited = getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+        const QString sentence = limited
+                                     ? QStringLiteral(
+                                           "%1: not enough memory to start: the address space is "
+                                           "limited to %2 MiB.")
+                                           .arg(QLatin1StringView(kProgram))
+                                           .arg(limit.rlim_cur / (1024 * 1024))
+                                     : QStringLiteral("%1: not enough memory to start.")
+                                           .arg(QLatin1StringView(kProgram));
+        Say(sentence);
+        return 1;
+    }
+    munmap(room, kRoom);
     const QStringList arguments = Arguments(argc, argv);
     const QStringList order = PlatformOrder(arguments);
     const QByteArray xDisplay = QtOption(arguments, QLatin1StringView("display")).toLocal8Bit();
@@ -490,7 +527,7 @@ std::optional<int> CheckStartUp(int argc, char** argv) {
     std::thread thread;
     try {
         // The display is asked on a thread of its own, so that a display that never answers
-        // keeps nobody waiting; and the thread itself is the check that threads start.
+        // keeps nobody waiting.
         thread = std::thread([probe, order, xDisplay] {
             bool answered = false;
             for (const QString& platform : order) {
