@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "helper_process.h"
+#include "sway_session.h"
 #include "unused_display.h"
 #include "x_server.h"
 #include "x_tools.h"
@@ -437,6 +438,33 @@ class DisplayTest final : public QObject {
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(err, QStringLiteral("kestrova-gomoku: lost the connection to the display %1.\n")
                           .arg(display));
+        QCOMPARE(program.exitCode(), 1);
+    }
+
+    // The compositor ends under the game, a native Wayland client: the same sentence for the
+    // Wayland display.
+    void waylandLost() {
+        gomoku::e2e::SwaySession sway;
+        QString error;
+        QVERIFY2(sway.Start(1, QStringLiteral(GOMOKU_VIRTUAL_POINTER), error), qPrintable(error));
+        QProcessEnvironment env = sway.ClientEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(kProgram, {});
+        QVERIFY(program.waitForStarted(kStartBoundMs));
+        const auto stop = qScopeGuard([&] {
+            program.kill();
+            program.waitForFinished(kStartBoundMs);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(sway.WindowOf(program.processId()).has_value(), kStartBoundMs);
+        sway.Stop();
+        QVERIFY2(program.waitForFinished(kStartBoundMs), "the program did not end");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
+                 QStringLiteral("kestrova-gomoku: lost the connection to the Wayland display %1.\n")
+                     .arg(env.value(QStringLiteral("WAYLAND_DISPLAY"))));
         QCOMPARE(program.exitCode(), 1);
     }
 
