@@ -341,6 +341,26 @@ class DisplayTest final : public QObject {
         QVERIFY2(running, "the program ended instead of showing its window");
     }
 
+    // A Wayland display that is not there, and the X display that is: Qt falls back to X, and
+    // its lines about the first try are handed on as it writes them, without a stray ": ".
+    void waylandFallsBackToX() {
+        QProcessEnvironment env = Environment();
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("kestrova-none"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setReadChannel(QProcess::StandardError);
+        program.start(kProgram, {});
+        QVERIFY(program.waitForStarted(kStartBoundMs));
+        const auto stop = qScopeGuard([&] {
+            program.kill();
+            program.waitForFinished(kStartBoundMs);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!VisibleWindows(program.processId()).isEmpty(), kStartBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), kStartBoundMs);
+        QCOMPARE(QString::fromLocal8Bit(program.readLine()),
+                 QStringLiteral("Failed to create wl_display (No such file or directory)\n"));
+    }
+
     // Without a session bus the window opens, and no process that the game started (D-Bus
     // would start a bus of its own for the display) is left once it has ended.
     void noSessionBus() {
