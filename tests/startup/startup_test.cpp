@@ -170,6 +170,22 @@ class StartUpTest final : public QObject {
         QCOMPARE(run.out, QString());
     }
 
+    // A platform that is not installed is named, and Qt's list of those there are follows on
+    // a line of its own.
+    void missingPlatform() {
+        const Run run =
+            Start({QStringLiteral("-platform"), QStringLiteral("kestrova-none")}, Bare());
+        QCOMPARE(run.status, 1);
+        const QStringList lines = run.err.split(u'\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QStringLiteral("kestrova-gomoku: there is no Qt platform plugin "
+                                          "kestrova-none."));
+        QVERIFY2(lines[1].startsWith(u"Available platform plugins are: ") &&
+                     lines[1].contains(u"offscreen"),
+                 qPrintable(run.err));
+        QCOMPARE(lines[2], QString());
+    }
+
     // A platform that needs no display starts the game as before: the offscreen platform
     // reports that it cannot pass the fixed window size on, which it does once the window is
     // shown.
