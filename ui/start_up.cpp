@@ -11,6 +11,7 @@
 #include <QList>
 #include <QLoggingCategory>
 #include <QtGlobal>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -92,7 +93,7 @@ QByteArray lostWaylandSentence;
 // turned on while the application object is made, and kept to ourselves unless asked for.
 constexpr char kLibraryCategory[] = "qt.core.library";
 QLoggingCategory::CategoryFilter previousFilter = nullptr;
-bool libraryDebugAsked = false;
+std::atomic<bool> libraryDebugAsked = false;
 
 void LibraryDebugFilter(QLoggingCategory* category) {
     if (previousFilter != nullptr) {
@@ -247,34 +248,29 @@ void HandleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
     if (message.startsWith(u"The Wayland connection broke")) {
         End(lostWaylandSentence);
     }
+    bool fatalWhileMade = false;
     {
         const std::lock_guard lock(heldLock);
-        if (holding) {
-            if (type != QtFatalMsg) {
-                if (qstrcmp(context.category, kLibraryCategory) == 0 && type == QtDebugMsg &&
-                    !libraryDebugAsked) {
-                    // "<plugin>" cannot load: Cannot load library <plugin>: (<reason>)
-                    const qsizetype reason = message.indexOf(u"cannot load: ");
-                    if (reason >= 0 && message.contains(u"/platforms/")) {
-                        loaderLines.append(message.mid(reason + 13));
-                    }
+        if (holding && type == QtFatalMsg) {
+            fatalWhileMade = true;
+        } else if (holding) {
+            if (qstrcmp(context.category, kLibraryCategory) == 0 && type == QtDebugMsg) {
+                // "<plugin>" cannot load: Cannot load library <plugin>: (<reason>)
+                const qsizetype reason = message.indexOf(u"cannot load: ");
+                if (reason >= 0 && message.contains(u"/platforms/")) {
+                    loaderLines.append(message.mid(reason + 13));
+                }
+                if (!libraryDebugAsked) {
                     return;
                 }
-                held.append({type, Copy(context.file), Copy(context.function),
-                             Copy(context.category), context.line, message});
-                return;
             }
+            held.append({type, Copy(context.file), Copy(context.function), Copy(context.category),
+                         context.line, message});
+            return;
         }
     }
-    if (type == QtFatalMsg) {
-        bool constructing = false;
-        {
-            const std::lock_guard lock(heldLock);
-            constructing = holding;
-        }
-        if (constructing) {
-            End(FatalReport(message));
-        }
+    if (fatalWhileMade) {
+        End(FatalReport(message));
     }
     previousHandler(type, context, message);
 }
@@ -520,7 +516,6 @@ std::optional<int> CheckStartUp(int argc, char** argv) {
     struct Probe {
         std::mutex lock;
         std::condition_variable done;
-        bool answered = false;
         bool finished = false;
     };
     const auto probe = std::make_shared<Probe>();
@@ -529,22 +524,18 @@ std::optional<int> CheckStartUp(int argc, char** argv) {
         // The display is asked on a thread of its own, so that a display that never answers
         // keeps nobody waiting.
         thread = std::thread([probe, order, xDisplay] {
-            bool answered = false;
+            // Qt takes the first platform whose display answers.
             for (const QString& platform : order) {
-                answered = platform == u"wayland" ? WaylandAnswers() : XAnswers(xDisplay);
-                if (answered) {
+                if (platform == u"wayland" ? WaylandAnswers() : XAnswers(xDisplay)) {
                     break;
                 }
             }
             const std::lock_guard lock(probe->lock);
-            probe->answered = answered;
             probe->finished = true;
             probe->done.notify_one();
         });
     } catch (const std::system_error& error) {
-        const QByteArray sentence =
-            Line(ThreadSentence(QString::fromLocal8Bit(std::strerror(error.code().value()))));
-        std::fwrite(sentence.constData(), 1, static_cast<std::size_t>(sentence.size()), stderr);
+        Say(ThreadSentence(QString::fromLocal8Bit(std::strerror(error.code().value()))));
         return 1;
     }
     std::unique_lock lock(probe->lock);
