@@ -2,10 +2,12 @@
 // launch to the window mapped with its board-coloured area painted, then the resident set once
 // the window has been up for a moment. The programs take turns, so that they share the noise.
 //
-//   startup_probe RUNS SETTLE_MS MAX_RATIO MAX_MIB NAME=PROGRAM [NAME=PROGRAM...]
+//   startup_probe RUNS SETTLE_MS MAX_RATIO MAX_MIB [--no-bus=MAX_BUS_RATIO] NAME=PROGRAM...
 //
-// The first program is the yardstick for the ratios; the others are held against MAX_RATIO of
-// its start-up time and MAX_MIB of resident memory.
+// The programs run on a session bus of the probe's own, as on a desktop. The first program is
+// the yardstick for the ratios; the others are held against MAX_RATIO of its start-up time and
+// MAX_MIB of resident memory. A program after --no-bus runs without a session bus, and is held
+// against MAX_BUS_RATIO of the start-up time of the same program with the bus.
 #include <xcb/xcb.h>
 
 #include <QProcessEnvironment>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "helper_process.h"
+#include "session_bus.h"
 #include "x_server.h"
 
 namespace {
@@ -35,6 +38,7 @@ constexpr auto kLaunchTimeout = std::chrono::seconds(20);
 struct Program {
     std::string name;
     std::string path;
+    double maxBusRatio = 0;  // 0: runs on the bus
     std::vector<double> seconds;
     std::vector<double> mebibytes;
 };
@@ -45,8 +49,13 @@ struct Connection {
 };
 
 bool Launch(gomoku::e2e::HelperProcess& process, const std::string& path,
-            const std::string& display, const std::string& runtime) {
+            const std::string& display, const std::string& runtime, const QString& bus) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (bus.isEmpty()) {
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    } else {
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+    }
     env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
@@ -114,14 +123,16 @@ double ResidentMebibytes(qint64 pid) {
 
 // One launch: seconds to the painted window, and the resident set after settling.
 bool Measure(xcb_connection_t* c, Program& program, const std::string& display,
-             const std::string& runtime, std::chrono::milliseconds settle, bool keep) {
+             const std::string& runtime, const QString& bus, std::chrono::milliseconds settle,
+             bool keep) {
     // Maps of windows from the run before are no news.
     while (xcb_generic_event_t* stale = xcb_poll_for_event(c)) {
         std::free(stale);
     }
     const auto start = Clock::now();
     gomoku::e2e::HelperProcess process;
-    if (!Launch(process, program.path, display, runtime)) {
+    if (!Launch(process, program.path, display, runtime,
+                program.maxBusRatio > 0 ? QString() : bus)) {
         return false;
     }
     const auto deadline = start + kLaunchTimeout;
@@ -169,14 +180,20 @@ int main(int argc, char** argv) {
     const double maxRatio = std::atof(argv[3]);
     const double maxMebibytes = std::atof(argv[4]);
     std::vector<Program> programs;
+    double maxBusRatio = 0;
     for (int i = 5; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg.rfind("--no-bus=", 0) == 0) {
+            maxBusRatio = std::atof(arg.c_str() + 9);
+            continue;
+        }
         const std::size_t eq = arg.find('=');
         if (eq == std::string::npos) {
             std::fprintf(stderr, "not NAME=PROGRAM: %s\n", argv[i]);
             return 2;
         }
-        programs.push_back({arg.substr(0, eq), arg.substr(eq + 1), {}, {}});
+        programs.push_back({arg.substr(0, eq), arg.substr(eq + 1), maxBusRatio, {}, {}});
+        maxBusRatio = 0;
     }
 
     // A private runtime directory, as a desktop session would give.
@@ -191,8 +208,13 @@ int main(int argc, char** argv) {
         ~RemoveDir() { std::filesystem::remove_all(path); }
     } removeRuntime{runtime};
 
-    gomoku::e2e::XServer server;
+    gomoku::e2e::SessionBus bus;
     QString error;
+    if (!bus.Start(10000, error)) {
+        std::fprintf(stderr, "session bus: %s\n", qPrintable(error));
+        return 1;
+    }
+    gomoku::e2e::XServer server;
     const std::string display =
         server.Start(QStringLiteral("/usr/bin/Xvfb"), 10000, error).toStdString();
     if (display.empty()) {
@@ -213,7 +235,7 @@ int main(int argc, char** argv) {
     // One round unmeasured: the font and shader caches are then warm for every program alike.
     for (int round = -1; round < runs; ++round) {
         for (Program& p : programs) {
-            if (!Measure(c, p, display, runtime, settle, round >= 0)) {
+            if (!Measure(c, p, display, runtime, bus.Address(), settle, round >= 0)) {
                 return 1;
             }
         }
@@ -221,7 +243,7 @@ int main(int argc, char** argv) {
 
     std::printf("\nStart-up under Xvfb: medians of %d launches, programs by turns, %u cores\n\n",
                 runs, std::thread::hardware_concurrency());
-    std::printf("%-24s%-14s%-9s%-12s%-9s%s\n", "program", "to painted", "ratio", "resident",
+    std::printf("%-34s%-14s%-9s%-12s%-9s%s\n", "program", "to painted", "ratio", "resident",
                 "ratio", "target");
     const double baseTime = Median(programs.front().seconds);
     const double baseRss = Median(programs.front().mebibytes);
@@ -237,14 +259,24 @@ int main(int argc, char** argv) {
         std::snprintf(tr, sizeof tr, "%.2fx", t / baseTime);
         std::snprintf(mr, sizeof mr, "%.2fx", m / baseRss);
         std::string target;
-        if (&p != &programs.front()) {
+        const auto withBus = std::find_if(programs.begin(), programs.end(), [&](const Program& o) {
+            return o.path == p.path && o.maxBusRatio == 0;
+        });
+        if (p.maxBusRatio > 0 && withBus != programs.end()) {
+            const double ratio = t / Median(withBus->seconds);
+            char text[128];
+            std::snprintf(text, sizeof text, "%.2fx of %s: <= %.2gx: %s", ratio,
+                          withBus->name.c_str(), p.maxBusRatio,
+                          ratio <= p.maxBusRatio ? "met" : "MISSED");
+            target = text;
+        } else if (&p != &programs.front()) {
             char text[96];
             std::snprintf(text, sizeof text, "<= %.2gx: %s, <= %.0f MiB: %s", maxRatio,
                           t / baseTime <= maxRatio ? "met" : "MISSED", maxMebibytes,
                           m <= maxMebibytes ? "met" : "MISSED");
             target = text;
         }
-        std::printf("%-24s%-14s%-9s%-12s%-9s%s\n", p.name.c_str(), time, tr, rss, mr,
+        std::printf("%-34s%-14s%-9s%-12s%-9s%s\n", p.name.c_str(), time, tr, rss, mr,
                     target.c_str());
     }
     return 0;

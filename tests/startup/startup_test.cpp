@@ -1,7 +1,5 @@
 // The program as a command: its answers to --help and --version, and its one sentence and exit
 // status 1 when there is no display to open; display-less Qt platforms still start.
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -11,24 +9,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "unused_display.h"
+
 namespace {
 
 const QString kProgram = QStringLiteral(GOMOKU_PROGRAM);
 
-// Nothing answers it: no socket in the file system or the abstract namespace, no lock.
-QString UnusedXDisplay() {
-    QFile unixSockets(QStringLiteral("/proc/net/unix"));
-    const QString sockets = unixSockets.open(QIODevice::ReadOnly)
-                                ? QString::fromLatin1(unixSockets.readAll())
-                                : QString();
-    for (int n = 4000 + getpid() % 1000;; ++n) {
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-        if (!QFile::exists(socket) && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
-            !sockets.contains(u'@' + socket + u'\n')) {
-            return QStringLiteral(":%1").arg(n);
-        }
-    }
-}
+using gomoku::e2e::UnusedXDisplay;
 
 struct Run {
     int status = -1;
@@ -114,6 +101,28 @@ class StartUpTest final : public QObject {
         }
     }
 
+    void unwritable_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::newRow("--help") << QStringLiteral("--help");
+        QTest::newRow("--version") << QStringLiteral("--version");
+    }
+
+    // An answer that cannot be written is a failure, and says so.
+    void unwritable() {
+        QFETCH(QString, argument);
+        QProcess process;
+        process.setProcessEnvironment(Bare());
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(kProgram, {argument});
+        QVERIFY(process.waitForFinished(30'000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(
+            QString::fromLocal8Bit(process.readAllStandardError()),
+            QStringLiteral("kestrova-gomoku: cannot write to standard output: No space left on "
+                           "device.\n"));
+    }
+
     void noDisplay_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("environment");
@@ -159,6 +168,22 @@ class StartUpTest final : public QObject {
         QCOMPARE(run.err, sentence + u'\n');
         QCOMPARE(run.status, 1);
         QCOMPARE(run.out, QString());
+    }
+
+    // A platform that is not installed is named, and Qt's list of those there are follows on
+    // a line of its own.
+    void missingPlatform() {
+        const Run run =
+            Start({QStringLiteral("-platform"), QStringLiteral("kestrova-none")}, Bare());
+        QCOMPARE(run.status, 1);
+        const QStringList lines = run.err.split(u'\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QStringLiteral("kestrova-gomoku: there is no Qt platform plugin "
+                                          "kestrova-none."));
+        QVERIFY2(lines[1].startsWith(u"Available platform plugins are: ") &&
+                     lines[1].contains(u"offscreen"),
+                 qPrintable(run.err));
+        QCOMPARE(lines[2], QString());
     }
 
     // A platform that needs no display starts the game as before: the offscreen platform
