@@ -1,6 +1,7 @@
 #include "ui/start_up.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -105,7 +106,16 @@ void LibraryDebugFilter(QLoggingCategory* category) {
     }
 }
 
+std::atomic_flag ending = ATOMIC_FLAG_INIT;
+
 [[noreturn]] void End(const QByteArray& text) {
+    // Two threads may see the display go at once (Wayland's event reader and the main thread):
+    // the first says so, the other waits for the end.
+    if (ending.test_and_set()) {
+        for (;;) {
+            pause();
+        }
+    }
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
     std::fflush(stderr);
     // Qt is half made, or its display is gone: nothing of it may run any more, its exit
@@ -564,6 +574,12 @@ StartUpGuard::StartUpGuard(int argc, char** argv) {
                              .arg(QLatin1StringView(kProgram), xDisplay));
     lostWaylandSentence = Line(QStringLiteral("%1: lost the connection to the Wayland display %2.")
                                    .arg(QLatin1StringView(kProgram), waylandDisplay));
+    // A write to a display that has gone must fail, not kill the program before Qt has seen
+    // the broken connection. A handler, not SIG_IGN: the browser it starts gets the default.
+    struct sigaction pipe {};
+    pipe.sa_handler = [](int) {};
+    sigemptyset(&pipe.sa_mask);
+    sigaction(SIGPIPE, &pipe, nullptr);
     if (qEnvironmentVariableIsEmpty(kBusVariable)) {
         qputenv(kBusVariable, SessionBusDefault());
         busAddressOurs = true;
