@@ -25,6 +25,13 @@ struct MatchInfo {
 // A block of lines up to DONE being read: BOARD, SWAP2BOARD, or the lines that follow a command
 // the engine does not know.
 struct PendingBlock {
+    enum class Kind {
+        Board,    // its lines are the stones of the position to set
+        SwapTwo,  // read only to be refused
+        Unknown,  // only lines of numbers belong to it
+    };
+
+    Kind kind = Kind::Board;
     std::string command;
     Board board;                       // what a BOARD block will set at DONE
     std::optional<std::string> error;  // the first reason to reject the block
@@ -72,6 +79,8 @@ class ProtocolSession {
     void Turn(std::string_view args, Replies& out);
     void TakeBack(std::string_view args, Replies& out);
     void OpenBoardBlock(std::string_view args);
+    bool TakeBlockLine(std::string_view line, Replies& out);
+    bool SetPlainStone(std::string_view line);
     bool CountBlockLine(Replies& out);
     void AddBoardLine(std::string_view line);
     void CloseBlock(std::string_view args, Replies& out);

@@ -1,0 +1,234 @@
+// The engine program's answer to a BOARD block of 399 stones, through pipes as a tournament
+// manager sends it, beside `cat` echoing the same bytes: the cost of the pipes and the process
+// switches alone. Both children run for the whole program and their benchmarks are interleaved,
+// so that they share the machine's noise.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/line_reader.h"
+#include "engine/protocol_session.h"
+#include "engine/session_support.h"
+#include "game/random_source.h"
+#include "median_table.h"
+
+extern char** environ;
+
+namespace gomoku::bench {
+namespace {
+
+constexpr int kTimeoutMs = 10000;
+constexpr double kTargetRatio = 1.5;
+
+// A child on the far side of two blocking pipes.
+class Child {
+  public:
+    explicit Child(const std::string& program) {
+        int in[2];
+        int out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) {
+            throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        for (const int fd : {in[0], in[1], out[0], out[1]}) {
+            posix_spawn_file_actions_addclose(&actions, fd);
+        }
+        std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+        const int spawned =
+            ::posix_spawnp(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        input_ = in[1];
+        output_ = out[0];
+        if (spawned != 0) {
+            throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
+        }
+    }
+    ~Child() {
+        ::close(input_);
+        ::close(output_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool Write(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t put = ::write(input_, bytes.data(), bytes.size());
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            if (put <= 0) {
+                return false;
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(put));
+        }
+        return true;
+    }
+
+    // Appends what the child has written until done(received) holds; false on end of output or
+    // after kTimeoutMs without a byte.
+    template <typename Done>
+    bool ReadUntil(std::string& received, Done done) {
+        char buffer[65536];
+        while (!done(received)) {
+            pollfd watch{output_, POLLIN, 0};
+            if (::poll(&watch, 1, kTimeoutMs) <= 0) {
+                return false;
+            }
+            const ssize_t got = ::read(output_, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                return false;
+            }
+            received.append(buffer, static_cast<std::size_t>(got));
+        }
+        return true;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+};
+
+// Every cell but 19,19, with no five: the engine's only move is that cell.
+std::string Block() {
+    std::vector<engine::testing::Stone> stones = engine::testing::FullBoardWithoutFive();
+    stones.pop_back();
+    return engine::testing::BoardBlock(stones);
+}
+
+const std::string kBlock = Block();
+const std::string kAnswer = "19,19\n";
+
+bool EndsLine(const std::string& received) {
+    return received.find('\n') != std::string::npos;
+}
+
+void EngineBoard(benchmark::State& state) {
+    Child engine(PBRAIN_PATH);
+    std::string received;
+    if (!engine.Write("START 20\n") || !engine.ReadUntil(received, EndsLine) ||
+        received != "OK\n") {
+        state.SkipWithError("the engine did not start a game");
+        return;
+    }
+    for (auto _ : state) {
+        received.clear();
+        if (!engine.Write(kBlock) || !engine.ReadUntil(received, EndsLine)) {
+            state.SkipWithError("no answer from the engine");
+            return;
+        }
+    }
+    if (received != kAnswer) {
+        state.SkipWithError(("the engine answered " + received).c_str());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kBlock.size()));
+}
+
+void CatEcho(benchmark::State& state) {
+    Child cat("cat");
+    std::string received;
+    const auto all = [](const std::string& r) { return r.size() >= kBlock.size(); };
+    for (auto _ : state) {
+        received.clear();
+        if (!cat.Write(kBlock) || !cat.ReadUntil(received, all)) {
+            state.SkipWithError("no echo from cat");
+            return;
+        }
+    }
+    if (received != kBlock) {
+        state.SkipWithError("cat echoed other bytes");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kBlock.size()));
+}
+
+// The same block through the reader and the session inside this process, without the pipes: what
+// the program itself spends on it.
+void InProcessBoard(benchmark::State& state) {
+    SeededRandom random{1};
+    engine::ProtocolSession session(random);
+    engine::LineReader reader;
+    session.HandleLine("START 20");
+    std::string last;
+    for (auto _ : state) {
+        reader.Append(kBlock);
+        while (const auto line = reader.NextLine()) {
+            for (std::string& reply : session.HandleLine(line->Text)) {
+                last = std::move(reply);
+            }
+        }
+    }
+    if (last + "\n" != kAnswer) {
+        state.SkipWithError(("the session answered " + last).c_str());
+    }
+}
+
+const char* const kEngine = "pbrain-kestrova: BOARD of 399 stones, answer read back";
+const char* const kCat = "cat: the same bytes echoed";
+const char* const kInProcess = "reader and session in-process, the same block";
+
+void PrintTable(const MedianTable& table) {
+    const double engine = table.Median(kEngine);
+    const double cat = table.Median(kCat);
+    const double inProcess = table.Median(kInProcess);
+    std::printf("\nEngine program over pipes (%zu bytes a block): medians of %d repetitions\n\n",
+                kBlock.size(), table.Repetitions(kEngine));
+    std::printf("%-58s%-12s\n", "figure", "median");
+    for (const char* name : {kCat, kEngine, kInProcess}) {
+        const double t = table.Median(name);
+        std::printf("%-58s%s\n", name, t < 0 ? "(not run)" : Duration(t).c_str());
+    }
+    if (engine > 0 && cat > 0) {
+        std::printf("\n%-58s%.2fx  target <= %.1fx  %s\n", "engine / cat", engine / cat,
+                    kTargetRatio, engine / cat <= kTargetRatio ? "met" : "MISSED");
+    }
+    if (engine > 0 && inProcess > 0) {
+        std::printf("%-58s%.0f %%\n", "share of the engine's figure spent in-process",
+                    100 * inProcess / engine);
+    }
+}
+
+}  // namespace
+}  // namespace gomoku::bench
+
+int main(int argc, char** argv) {
+    using namespace gomoku::bench;
+    // A write to a child that has died fails with EPIPE instead of ending the benchmark.
+    ::signal(SIGPIPE, SIG_IGN);
+    // The repetitions of the engine and of cat take turns; flags given later still win.
+    std::vector<char*> args{argv[0],
+                            const_cast<char*>("--benchmark_enable_random_interleaving=true")};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+
+    benchmark::RegisterBenchmark(kEngine, EngineBoard)->UseRealTime();
+    benchmark::RegisterBenchmark(kCat, CatEcho)->UseRealTime();
+    benchmark::RegisterBenchmark(kInProcess, InProcessBoard);
+
+    MedianTable table;
+    benchmark::RunSpecifiedBenchmarks(&table);
+    PrintTable(table);
+    benchmark::Shutdown();
+    return 0;
+}
