@@ -228,12 +228,14 @@ ProtocolSession::Replies ProtocolSession::HandleOverlongLine() {
         return out;
     }
     const std::string message = "line too long; ignored";
-    if (block_) {
+    if (block_ && block_->kind != PendingBlock::Kind::Unknown) {
         if (CountBlockLine(out) && !block_->error) {
             block_->error = message;
         }
         return out;
     }
+    // It cannot be a line of numbers, so it ends an unknown command's block.
+    block_.reset();
     out.push_back("ERROR " + message);
     return out;
 }

@@ -270,6 +270,14 @@ TEST_F(Session, OverlongLineIsRefused) {
     EXPECT_EQ(session.Position(), Board{});
 }
 
+TEST_F(Session, OverlongLineEndsAnUnknownBlock) {
+    Feed(session, "START 20");
+    EXPECT_EQ(Feed(session, "YXBOARD\n9,9,1"), Replies{"UNKNOWN command 'YXBOARD'"});
+    EXPECT_EQ(session.HandleOverlongLine(), Replies{"ERROR line too long; ignored"});
+    EXPECT_FALSE(session.InBlock());
+    EXPECT_EQ(Feed(session, "DONE"), Replies{"ERROR DONE: no BOARD block is open"});
+}
+
 TEST_F(Session, BoardOwnersBecomeCellValues) {
     Feed(session, "START 20");
     const Replies replies = Feed(session, BoardBlock({{1, 1, 1}, {2, 17, 2}, {18, 3, 3}}));
