@@ -124,8 +124,8 @@ bool EndsLine(const std::string& received) {
     return received.find('\n') != std::string::npos;
 }
 
-void EngineBoard(benchmark::State& state) {
-    Child engine(PBRAIN_PATH);
+void EngineBoard(benchmark::State& state, const std::string& program) {
+    Child engine(program);
     std::string received;
     if (!engine.Write("START 20\n") || !engine.ReadUntil(received, EndsLine) ||
         received != "OK\n") {
@@ -183,52 +183,77 @@ void InProcessBoard(benchmark::State& state) {
     }
 }
 
-const char* const kEngine = "pbrain-kestrova: BOARD of 399 stones, answer read back";
+struct Engine {
+    std::string name;
+    std::string program;
+    std::string benchmark;  // its registered name
+};
+
 const char* const kCat = "cat: the same bytes echoed";
 const char* const kInProcess = "reader and session in-process, the same block";
 
-void PrintTable(const MedianTable& table) {
-    const double engine = table.Median(kEngine);
+void PrintTable(const MedianTable& table, const std::vector<Engine>& engines) {
     const double cat = table.Median(kCat);
-    const double inProcess = table.Median(kInProcess);
     std::printf("\nEngine program over pipes (%zu bytes a block): medians of %d repetitions\n\n",
-                kBlock.size(), table.Repetitions(kEngine));
-    std::printf("%-58s%-12s\n", "figure", "median");
-    for (const char* name : {kCat, kEngine, kInProcess}) {
-        const double t = table.Median(name);
-        std::printf("%-58s%s\n", name, t < 0 ? "(not run)" : Duration(t).c_str());
+                kBlock.size(), table.Repetitions(kCat));
+    std::printf("%-58s%-12s%-9s%s\n", "figure", "median", "/ cat", "target");
+    std::printf("%-58s%s\n", kCat, cat < 0 ? "(not run)" : Duration(cat).c_str());
+    for (const Engine& engine : engines) {
+        const double t = table.Median(engine.benchmark);
+        if (t < 0 || cat < 0) {
+            std::printf("%-58s(not run)\n", engine.benchmark.c_str());
+            continue;
+        }
+        const double ratio = t / cat;
+        char ratioText[16];
+        std::snprintf(ratioText, sizeof ratioText, "%.2fx", ratio);
+        std::printf("%-58s%-12s%-9s", engine.benchmark.c_str(), Duration(t).c_str(), ratioText);
+        if (&engine == &engines.front()) {
+            std::printf("<= %.1fx %s", kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED");
+        }
+        std::printf("\n");
     }
-    if (engine > 0 && cat > 0) {
-        std::printf("\n%-58s%.2fx  target <= %.1fx  %s\n", "engine / cat", engine / cat,
-                    kTargetRatio, engine / cat <= kTargetRatio ? "met" : "MISSED");
-    }
-    if (engine > 0 && inProcess > 0) {
-        std::printf("%-58s%.0f %%\n", "share of the engine's figure spent in-process",
-                    100 * inProcess / engine);
-    }
+    const double inProcess = table.Median(kInProcess);
+    std::printf("%-58s%s\n", kInProcess, inProcess < 0 ? "(not run)" : Duration(inProcess).c_str());
 }
 
 }  // namespace
 }  // namespace gomoku::bench
 
+// engine_bench [benchmark flags] [NAME=PROGRAM...]: each NAME=PROGRAM is one more engine
+// program timed beside this build's, an older build for instance.
 int main(int argc, char** argv) {
     using namespace gomoku::bench;
     // A write to a child that has died fails with EPIPE instead of ending the benchmark.
     ::signal(SIGPIPE, SIG_IGN);
-    // The repetitions of the engine and of cat take turns; flags given later still win.
+    // The repetitions of the engines and of cat take turns; flags given later still win.
     std::vector<char*> args{argv[0],
                             const_cast<char*>("--benchmark_enable_random_interleaving=true")};
     args.insert(args.end(), argv + 1, argv + argc);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
 
-    benchmark::RegisterBenchmark(kEngine, EngineBoard)->UseRealTime();
+    std::vector<Engine> engines{{"pbrain-kestrova", PBRAIN_PATH, ""}};
+    for (int i = 1; i < count; ++i) {
+        const std::string arg = args[static_cast<std::size_t>(i)];
+        const std::size_t equals = arg.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            std::fprintf(stderr, "engine_bench: expected NAME=PROGRAM, got %s\n", arg.c_str());
+            return 2;
+        }
+        engines.push_back({arg.substr(0, equals), arg.substr(equals + 1), ""});
+    }
+    for (Engine& engine : engines) {
+        engine.benchmark = engine.name + ": BOARD of 399 stones, answer read back";
+        benchmark::RegisterBenchmark(engine.benchmark.c_str(), EngineBoard, engine.program)
+            ->UseRealTime();
+    }
     benchmark::RegisterBenchmark(kCat, CatEcho)->UseRealTime();
     benchmark::RegisterBenchmark(kInProcess, InProcessBoard);
 
     MedianTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
-    PrintTable(table);
+    PrintTable(table, engines);
     benchmark::Shutdown();
     return 0;
 }
