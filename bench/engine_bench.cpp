@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +36,15 @@ class Child {
     explicit Child(const std::string& program) {
         int in[2];
         int out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) {
-            throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
+        if (::pipe(in) != 0) {
+            error_ = "pipe: " + std::string(std::strerror(errno));
+            return;
+        }
+        if (::pipe(out) != 0) {
+            error_ = "pipe: " + std::string(std::strerror(errno));
+            ::close(in[0]);
+            ::close(in[1]);
+            return;
         }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -56,14 +62,19 @@ class Child {
         input_ = in[1];
         output_ = out[0];
         if (spawned != 0) {
-            throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
+            pid_ = -1;
+            error_ = "cannot start " + program + ": " + std::strerror(spawned);
         }
     }
     ~Child() {
-        ::close(input_);
-        ::close(output_);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
+        if (input_ >= 0) {
+            ::close(input_);
+            ::close(output_);
+        }
+        if (pid_ > 0) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
     }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -104,7 +115,11 @@ class Child {
         return true;
     }
 
+    // Why the child did not start; empty when it did.
+    const std::string& Error() const { return error_; }
+
   private:
+    std::string error_;
     pid_t pid_ = -1;
     int input_ = -1;
     int output_ = -1;
@@ -126,6 +141,10 @@ bool EndsLine(const std::string& received) {
 
 void EngineBoard(benchmark::State& state, const std::string& program) {
     Child engine(program);
+    if (!engine.Error().empty()) {
+        state.SkipWithError(engine.Error().c_str());
+        return;
+    }
     std::string received;
     if (!engine.Write("START 20\n") || !engine.ReadUntil(received, EndsLine) ||
         received != "OK\n") {
@@ -147,6 +166,10 @@ void EngineBoard(benchmark::State& state, const std::string& program) {
 
 void CatEcho(benchmark::State& state) {
     Child cat("cat");
+    if (!cat.Error().empty()) {
+        state.SkipWithError(cat.Error().c_str());
+        return;
+    }
     std::string received;
     const auto all = [](const std::string& r) { return r.size() >= kBlock.size(); };
     for (auto _ : state) {
