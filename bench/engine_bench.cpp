@@ -185,8 +185,8 @@ void CatEcho(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kBlock.size()));
 }
 
-// The same block through the reader and the session inside this process, without the pipes: what
-// the program itself spends on it.
+// The same block through the reader and the session inside this process as the program reads it,
+// without the pipes: what the program itself spends on it.
 void InProcessBoard(benchmark::State& state) {
     SeededRandom random{1};
     engine::ProtocolSession session(random);
@@ -195,7 +195,12 @@ void InProcessBoard(benchmark::State& state) {
     std::string last;
     for (auto _ : state) {
         reader.Append(kBlock);
-        while (const auto line = reader.NextLine()) {
+        for (;;) {
+            reader.Skip(session.TakePlainStones(reader.Pending()));
+            const auto line = reader.NextLine();
+            if (!line) {
+                break;
+            }
             for (std::string& reply : session.HandleLine(line->Text)) {
                 last = std::move(reply);
             }

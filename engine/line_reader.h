@@ -43,6 +43,14 @@ class LineReader {
     // At end of input: the next line, the last one also without its line end.
     std::optional<LineView> Finish();
 
+    // For a reader of whole lines in bulk: the input from the next line on (nothing while that
+    // line has lost bytes past the limit), and the passing over of count bytes of it, which must
+    // end just after a line end, LF, CR LF, or a CR with another byte after it.
+    std::string_view Pending() const {
+        return overlong_ ? std::string_view{} : std::string_view(buffer_).substr(taken_);
+    }
+    void Skip(std::size_t count) { taken_ += count; }
+
   private:
     std::size_t LineEnd();
     void BoundCurrent(std::size_t lineEnd);

@@ -66,7 +66,13 @@ int main() {
             return Send(session.HandleEndOfInput()) ? 0 : 1;
         }
         reader.Append({buffer.data(), static_cast<std::size_t>(got)});
-        while (const auto line = reader.NextLine()) {
+        for (;;) {
+            // The bulk of a BOARD block goes in one pass: its stones have no reply to wait for.
+            reader.Skip(session.TakePlainStones(reader.Pending()));
+            const auto line = reader.NextLine();
+            if (!line) {
+                break;
+            }
             if (!handle(*line)) {
                 return 1;
             }

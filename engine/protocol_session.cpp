@@ -103,31 +103,44 @@ std::optional<Numbers<Count>> ParseNumbers(std::string_view text, std::string_vi
     return numbers;
 }
 
-// A stone as managers write it, "x,y,f" in short runs of digits and nothing more, into numbers;
-// false for any other form.
-bool ParsePlainStone(std::string_view line, std::array<int, 3>& numbers) {
-    constexpr std::ptrdiff_t kMaxDigits = 3;
-    const char* at = line.data();
-    const char* const end = at + line.size();
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (i > 0) {
-            if (at == end || *at != ',') {
-                return false;
-            }
-            ++at;
-        }
-        const char* const first = at;
-        int value = 0;
-        while (at != end && IsDigit(*at) && at - first < kMaxDigits) {
-            value = value * 10 + (*at - '0');
-            ++at;
-        }
-        if (at == first) {
-            return false;
-        }
-        numbers[i] = value;
+struct PlainStone {
+    int x = 0;
+    int y = 0;
+    int owner = 0;
+};
+
+// One or two digits at the start of [at, end): their value and where they end; next is nullptr
+// when there is no digit. Inline, with the parse below, so that a block's lines are read in one
+// tight loop.
+struct SmallNumber {
+    int value = 0;
+    const char* next = nullptr;
+};
+inline SmallNumber ReadSmallNumber(const char* at, const char* end) {
+    if (at == end || !IsDigit(*at)) {
+        return {};
     }
-    return at == end;
+    int value = *at++ - '0';
+    if (at != end && IsDigit(*at)) {
+        value = value * 10 + (*at++ - '0');
+    }
+    return {value, at};
+}
+
+// A stone as managers write it, "x,y,f" in one or two digits each, at the start of [at, end):
+// where it ends, or nullptr when the bytes do not start so.
+inline const char* ParsePlainStone(const char* at, const char* end, PlainStone& stone) {
+    const SmallNumber x = ReadSmallNumber(at, end);
+    if (x.next == nullptr || x.next == end || *x.next != ',') {
+        return nullptr;
+    }
+    const SmallNumber y = ReadSmallNumber(x.next + 1, end);
+    if (y.next == nullptr || y.next == end || *y.next != ',') {
+        return nullptr;
+    }
+    const SmallNumber owner = ReadSmallNumber(y.next + 1, end);
+    stone = {x.value, y.value, owner.value};
+    return owner.next;
 }
 
 std::optional<Point> ToCell(std::int64_t x, std::int64_t y, std::string& error) {
@@ -169,6 +182,20 @@ bool IsNumberLine(std::string_view line) {
 // finished line in continuous play.
 std::uint8_t StoneOf(std::int64_t owner) {
     return owner == 1 ? ComputerStone : UserStone;
+}
+
+// The stone into the block's board if its cell is on the board and still empty, and its owner
+// is one of the three.
+bool PlaceStone(Board& board, const PlainStone& stone) {
+    if (stone.x >= BoardSize || stone.y >= BoardSize || stone.owner < 1 || stone.owner > 3) {
+        return false;
+    }
+    std::uint8_t& value = board[stone.x][stone.y];
+    if (value != Empty) {
+        return false;
+    }
+    value = StoneOf(stone.owner);
+    return true;
 }
 
 bool IsEmptyBoard(const Board& board) {
@@ -445,23 +472,51 @@ bool ProtocolSession::CountBlockLine(Replies& out) {
     return true;
 }
 
-// The bulk of a BOARD block in one pass: a good stone in its plain form, while the block has no
-// error and room for it. Anything else is left to the full reading of the line, which also finds
-// the reason when it is wrong.
+// While the open block is a BOARD block with no error and room for another line, a good stone
+// in its plain form is set at once. Anything else is left to the full reading of the line, which
+// also finds the reason when it is wrong.
+bool ProtocolSession::TakesPlainStones() const {
+    return block_ && block_->kind == PendingBlock::Kind::Board && !block_->error &&
+           !block_->answered && block_->lines < maxBlockLines_;
+}
+
 bool ProtocolSession::SetPlainStone(std::string_view line) {
-    PendingBlock& block = *block_;
-    std::array<int, 3> numbers{};
-    if (block.kind != PendingBlock::Kind::Board || block.error || block.answered ||
-        block.lines == maxBlockLines_ || !ParsePlainStone(line, numbers)) {
+    const char* const end = line.data() + line.size();
+    PlainStone stone;
+    if (!TakesPlainStones() || ParsePlainStone(line.data(), end, stone) != end ||
+        !PlaceStone(block_->board, stone)) {
         return false;
     }
-    const auto [x, y, owner] = numbers;
-    if (x >= BoardSize || y >= BoardSize || owner < 1 || owner > 3 || block.board[x][y] != Empty) {
-        return false;
-    }
-    block.board[x][y] = StoneOf(owner);
-    ++block.lines;
+    ++block_->lines;
     return true;
+}
+
+std::size_t ProtocolSession::TakePlainStones(std::string_view input) {
+    if (!TakesPlainStones()) {
+        return 0;
+    }
+    PendingBlock& block = *block_;
+    const char* const first = input.data();
+    const char* const end = first + input.size();
+    const char* at = first;
+    PlainStone stone;
+    while (block.lines < maxBlockLines_) {
+        const char* const lineEnd = ParsePlainStone(at, end, stone);
+        if (lineEnd == nullptr || lineEnd == end) {
+            break;
+        }
+        // A CR last in the input may yet be followed by its LF: that line is left to the reader.
+        const bool ended = *lineEnd == '\n' || (*lineEnd == '\r' && lineEnd + 1 != end);
+        if (!ended || !PlaceStone(block.board, stone)) {
+            break;
+        }
+        ++block.lines;
+        at = lineEnd + 1;
+        if (*lineEnd == '\r' && *at == '\n') {
+            ++at;
+        }
+    }
+    return static_cast<std::size_t>(at - first);
 }
 
 void ProtocolSession::AddBoardLine(std::string_view line) {

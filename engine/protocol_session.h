@@ -57,6 +57,11 @@ class ProtocolSession {
     Replies HandleLine(std::string_view line);
     // A line that the reader had to cut.
     Replies HandleOverlongLine();
+    // The bulk of an open BOARD block straight from the input: the complete lines at the start of
+    // input that each hold a good stone in its plain form ("9,10,1"), taken as HandleLine takes
+    // them. Returns the count of bytes taken, whole lines with their line ends; the first line
+    // not taken is left for HandleLine.
+    std::size_t TakePlainStones(std::string_view input);
     Replies HandleEndOfInput();
 
     // After END or end of input nothing more is read.
@@ -80,6 +85,7 @@ class ProtocolSession {
     void TakeBack(std::string_view args, Replies& out);
     void OpenBoardBlock(std::string_view args);
     bool TakeBlockLine(std::string_view line, Replies& out);
+    bool TakesPlainStones() const;
     bool SetPlainStone(std::string_view line);
     bool CountBlockLine(Replies& out);
     void AddBoardLine(std::string_view line);
