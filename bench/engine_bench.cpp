@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ai/computer_move.h"
 #include "engine/line_reader.h"
 #include "engine/protocol_session.h"
 #include "engine/session_support.h"
@@ -211,6 +212,25 @@ void InProcessBoard(benchmark::State& state) {
     }
 }
 
+// The computer's move on that position alone: the part of the figures above that is the player's.
+void MoveAlone(benchmark::State& state) {
+    SeededRandom random{1};
+    engine::ProtocolSession session(random);
+    session.HandleLine("START 20");
+    engine::LineReader reader;
+    reader.Append(kBlock);
+    while (const auto line = reader.NextLine()) {
+        session.HandleLine(line->Text);
+    }
+    GameState position;
+    position.Board = session.Position();
+    position.Board[BoardSize - 1][BoardSize - 1] = Empty;
+    for (auto _ : state) {
+        GameState s = position;
+        benchmark::DoNotOptimize(ComputerMove(s, random));
+    }
+}
+
 struct Engine {
     std::string name;
     std::string program;
@@ -219,6 +239,7 @@ struct Engine {
 
 const char* const kCat = "cat: the same bytes echoed";
 const char* const kInProcess = "reader and session in-process, the same block";
+const char* const kMove = "of which the computer's move";
 
 void PrintTable(const MedianTable& table, const std::vector<Engine>& engines) {
     const double cat = table.Median(kCat);
@@ -241,8 +262,10 @@ void PrintTable(const MedianTable& table, const std::vector<Engine>& engines) {
         }
         std::printf("\n");
     }
-    const double inProcess = table.Median(kInProcess);
-    std::printf("%-58s%s\n", kInProcess, inProcess < 0 ? "(not run)" : Duration(inProcess).c_str());
+    for (const char* name : {kInProcess, kMove}) {
+        const double t = table.Median(name);
+        std::printf("%-58s%s\n", name, t < 0 ? "(not run)" : Duration(t).c_str());
+    }
 }
 
 }  // namespace
@@ -278,6 +301,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark(kCat, CatEcho)->UseRealTime();
     benchmark::RegisterBenchmark(kInProcess, InProcessBoard);
+    benchmark::RegisterBenchmark(kMove, MoveAlone);
 
     MedianTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
