@@ -6,7 +6,6 @@
 #include <io.h>
 #endif
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -46,11 +45,13 @@ int main() {
     gomoku::engine::ProtocolSession session(random);
     gomoku::engine::LineReader reader;
 
-    auto handle = [&session](const gomoku::engine::InputLine& line) {
+    auto handle = [&session](const gomoku::engine::LineView& line) {
         return Send(line.Overlong ? session.HandleOverlongLine() : session.HandleLine(line.Text));
     };
 
-    std::array<char, 4096> buffer{};
+    // Large reads take a whole block at once; a read returns as soon as any input is there, so
+    // each line is answered once it is complete.
+    std::vector<char> buffer(std::size_t{1} << 16);
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) {
@@ -65,7 +66,13 @@ int main() {
             return Send(session.HandleEndOfInput()) ? 0 : 1;
         }
         reader.Append({buffer.data(), static_cast<std::size_t>(got)});
-        while (const auto line = reader.NextLine()) {
+        for (;;) {
+            // The bulk of a BOARD block goes in one pass: its stones have no reply to wait for.
+            reader.Skip(session.TakePlainStones(reader.Pending()));
+            const auto line = reader.NextLine();
+            if (!line) {
+                break;
+            }
             if (!handle(*line)) {
                 return 1;
             }

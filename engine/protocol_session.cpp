@@ -1,5 +1,7 @@
 #include "engine/protocol_session.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <string>
@@ -15,12 +17,26 @@ namespace {
 constexpr std::string_view kBlanks = " \t";
 constexpr std::size_t kQuoteLimit = 40;
 
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 std::string_view Trim(std::string_view s) {
-    const std::size_t first = s.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
+    while (!s.empty() && IsBlank(s.front())) {
+        s.remove_prefix(1);
     }
-    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+    while (!s.empty() && IsBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
 }
 
 // Input echoed in a reply: short, and printable so that it cannot break the reply's line.
@@ -60,14 +76,18 @@ std::optional<std::int64_t> ParseInteger(std::string_view text, std::string& err
     return value;
 }
 
-// Exactly count numbers separated by commas, e.g. "10,7".
-std::optional<std::vector<std::int64_t>> ParseNumbers(std::string_view text, std::size_t count,
-                                                      std::string_view shape, std::string& error) {
-    std::vector<std::int64_t> numbers;
+template <std::size_t Count>
+using Numbers = std::array<std::int64_t, Count>;
+
+// Exactly Count numbers separated by commas, e.g. "10,7".
+template <std::size_t Count>
+std::optional<Numbers<Count>> ParseNumbers(std::string_view text, std::string_view shape,
+                                           std::string& error) {
+    Numbers<Count> numbers{};
     std::string_view rest = text;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < Count; ++i) {
         const std::size_t comma = rest.find(',');
-        const bool last = i + 1 == count;
+        const bool last = i + 1 == Count;
         if (last != (comma == std::string_view::npos)) {
             error = "expected " + std::string(shape) + ", got " + Quote(Trim(text));
             return std::nullopt;
@@ -77,10 +97,50 @@ std::optional<std::vector<std::int64_t>> ParseNumbers(std::string_view text, std
             error += " in " + Quote(Trim(text));
             return std::nullopt;
         }
-        numbers.push_back(*n);
+        numbers[i] = *n;
         rest = last ? std::string_view{} : rest.substr(comma + 1);
     }
     return numbers;
+}
+
+struct PlainStone {
+    int x = 0;
+    int y = 0;
+    int owner = 0;
+};
+
+// One or two digits at the start of [at, end): their value and where they end; next is nullptr
+// when there is no digit. Inline, with the parse below, so that a block's lines are read in one
+// tight loop.
+struct SmallNumber {
+    int value = 0;
+    const char* next = nullptr;
+};
+inline SmallNumber ReadSmallNumber(const char* at, const char* end) {
+    if (at == end || !IsDigit(*at)) {
+        return {};
+    }
+    int value = *at++ - '0';
+    if (at != end && IsDigit(*at)) {
+        value = value * 10 + (*at++ - '0');
+    }
+    return {value, at};
+}
+
+// A stone as managers write it, "x,y,f" in one or two digits each, at the start of [at, end):
+// where it ends, or nullptr when the bytes do not start so.
+inline const char* ParsePlainStone(const char* at, const char* end, PlainStone& stone) {
+    const SmallNumber x = ReadSmallNumber(at, end);
+    if (x.next == nullptr || x.next == end || *x.next != ',') {
+        return nullptr;
+    }
+    const SmallNumber y = ReadSmallNumber(x.next + 1, end);
+    if (y.next == nullptr || y.next == end || *y.next != ',') {
+        return nullptr;
+    }
+    const SmallNumber owner = ReadSmallNumber(y.next + 1, end);
+    stone = {x.value, y.value, owner.value};
+    return owner.next;
 }
 
 std::optional<Point> ToCell(std::int64_t x, std::int64_t y, std::string& error) {
@@ -92,15 +152,50 @@ std::optional<Point> ToCell(std::int64_t x, std::int64_t y, std::string& error) 
 }
 
 std::optional<Point> ParseCell(std::string_view text, std::string& error) {
-    const auto numbers = ParseNumbers(text, 2, "X,Y", error);
+    const auto numbers = ParseNumbers<2>(text, "X,Y", error);
     if (!numbers) {
         return std::nullopt;
     }
     return ToCell((*numbers)[0], (*numbers)[1], error);
 }
 
-bool IsLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+// Two or three whole numbers separated by commas, the way a block's stones are written ("9,9" or
+// "9,9,1"), whatever their values.
+bool IsNumberLine(std::string_view line) {
+    for (std::size_t fields = 1;; ++fields) {
+        const std::size_t comma = line.find(',');
+        std::string_view field = Trim(line.substr(0, comma));
+        if (!field.empty() && field.front() == '-') {
+            field.remove_prefix(1);
+        }
+        if (field.empty() || !std::all_of(field.begin(), field.end(), IsDigit)) {
+            return false;
+        }
+        if (comma == std::string_view::npos) {
+            return fields == 2 || fields == 3;
+        }
+        line.remove_prefix(comma + 1);
+    }
+}
+
+// A BOARD owner as a cell value: 1 is ours; 2 the opponent's, and so is 3, the stones of a
+// finished line in continuous play.
+std::uint8_t StoneOf(std::int64_t owner) {
+    return owner == 1 ? ComputerStone : UserStone;
+}
+
+// The stone into the block's board if its cell is on the board and still empty, and its owner
+// is one of the three.
+bool PlaceStone(Board& board, const PlainStone& stone) {
+    if (stone.x >= BoardSize || stone.y >= BoardSize || stone.owner < 1 || stone.owner > 3) {
+        return false;
+    }
+    std::uint8_t& value = board[stone.x][stone.y];
+    if (value != Empty) {
+        return false;
+    }
+    value = StoneOf(stone.owner);
+    return true;
 }
 
 bool IsEmptyBoard(const Board& board) {
@@ -111,8 +206,14 @@ bool IsEmptyBoard(const Board& board) {
 
 ProtocolSession::Replies ProtocolSession::HandleLine(std::string_view raw) {
     Replies out;
+    if (block_ && SetPlainStone(raw)) {
+        return out;
+    }
     const std::string_view line = Trim(raw);
     if (finished_ || line.empty()) {
+        return out;
+    }
+    if (block_ && TakeBlockLine(line, out)) {
         return out;
     }
     const std::size_t space = line.find_first_of(kBlanks);
@@ -121,15 +222,9 @@ ProtocolSession::Replies ProtocolSession::HandleLine(std::string_view raw) {
         space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
 
     if (block_) {
-        // Block lines are numbers; a word closes the block. Any word but DONE means the manager
-        // has moved on without finishing it: the block is dropped without a word, so that the
-        // command that follows gets the only reply.
-        if (!IsLetter(line.front())) {
-            if (CountBlockLine(out) && block_->command == "BOARD" && !block_->error) {
-                AddBoardLine(line);
-            }
-            return out;
-        }
+        // Any line but DONE that the block does not take means the manager has moved on without
+        // finishing it: the block is dropped without a word, so that the line that follows gets
+        // the only reply.
         if (word == "DONE") {
             CloseBlock(args, out);
             return out;
@@ -140,18 +235,34 @@ ProtocolSession::Replies ProtocolSession::HandleLine(std::string_view raw) {
     return out;
 }
 
+// The lines of a BOARD or SWAP2BOARD block are numbers, good or bad, up to the next word. After
+// a command the engine does not know only lines that are plainly stones are taken for its block:
+// anything else is read as a line of its own and gets its own reply.
+bool ProtocolSession::TakeBlockLine(std::string_view line, Replies& out) {
+    const PendingBlock::Kind kind = block_->kind;
+    if (IsLetter(line.front()) || (kind == PendingBlock::Kind::Unknown && !IsNumberLine(line))) {
+        return false;
+    }
+    if (CountBlockLine(out) && kind == PendingBlock::Kind::Board && !block_->error) {
+        AddBoardLine(line);
+    }
+    return true;
+}
+
 ProtocolSession::Replies ProtocolSession::HandleOverlongLine() {
     Replies out;
     if (finished_) {
         return out;
     }
     const std::string message = "line too long; ignored";
-    if (block_) {
+    if (block_ && block_->kind != PendingBlock::Kind::Unknown) {
         if (CountBlockLine(out) && !block_->error) {
             block_->error = message;
         }
         return out;
     }
+    // It cannot be a line of numbers, so it ends an unknown command's block.
+    block_.reset();
     out.push_back("ERROR " + message);
     return out;
 }
@@ -191,6 +302,7 @@ void ProtocolSession::Dispatch(std::string_view word, std::string_view args, Rep
     } else if (word == "SWAP2BOARD") {
         // The opening stones are read to DONE and refused there in one line.
         block_.emplace();
+        block_->kind = PendingBlock::Kind::SwapTwo;
         block_->command = word;
         block_->error = "swap2 is not supported";
     } else if (word == "BEGIN" || word == "RESTART") {
@@ -216,6 +328,7 @@ void ProtocolSession::Dispatch(std::string_view word, std::string_view args, Rep
         // never sends.
         out.push_back("UNKNOWN command " + Quote(word));
         block_.emplace();
+        block_->kind = PendingBlock::Kind::Unknown;
         block_->command = word;
         block_->answered = true;
     }
@@ -259,7 +372,7 @@ void ProtocolSession::Start(std::string_view args, Replies& out) {
 
 void ProtocolSession::RectStart(std::string_view args, Replies& out) {
     std::string error;
-    const auto size = ParseNumbers(args, 2, "RECTSTART 20,20", error);
+    const auto size = ParseNumbers<2>(args, "RECTSTART 20,20", error);
     if (!size) {
         out.push_back(Error("RECTSTART", error));
         return;
@@ -359,10 +472,57 @@ bool ProtocolSession::CountBlockLine(Replies& out) {
     return true;
 }
 
+// While the open block is a BOARD block with no error and room for another line, a good stone
+// in its plain form is set at once. Anything else is left to the full reading of the line, which
+// also finds the reason when it is wrong.
+bool ProtocolSession::TakesPlainStones() const {
+    return block_ && block_->kind == PendingBlock::Kind::Board && !block_->error &&
+           !block_->answered && block_->lines < maxBlockLines_;
+}
+
+bool ProtocolSession::SetPlainStone(std::string_view line) {
+    const char* const end = line.data() + line.size();
+    PlainStone stone;
+    if (!TakesPlainStones() || ParsePlainStone(line.data(), end, stone) != end ||
+        !PlaceStone(block_->board, stone)) {
+        return false;
+    }
+    ++block_->lines;
+    return true;
+}
+
+std::size_t ProtocolSession::TakePlainStones(std::string_view input) {
+    if (!TakesPlainStones()) {
+        return 0;
+    }
+    PendingBlock& block = *block_;
+    const char* const first = input.data();
+    const char* const end = first + input.size();
+    const char* at = first;
+    PlainStone stone;
+    while (block.lines < maxBlockLines_) {
+        const char* const lineEnd = ParsePlainStone(at, end, stone);
+        if (lineEnd == nullptr || lineEnd == end) {
+            break;
+        }
+        // A CR last in the input may yet be followed by its LF: that line is left to the reader.
+        const bool ended = *lineEnd == '\n' || (*lineEnd == '\r' && lineEnd + 1 != end);
+        if (!ended || !PlaceStone(block.board, stone)) {
+            break;
+        }
+        ++block.lines;
+        at = lineEnd + 1;
+        if (*lineEnd == '\r' && *at == '\n') {
+            ++at;
+        }
+    }
+    return static_cast<std::size_t>(at - first);
+}
+
 void ProtocolSession::AddBoardLine(std::string_view line) {
     PendingBlock& block = *block_;
     std::string error;
-    const auto numbers = ParseNumbers(line, 3, "X,Y,F", error);
+    const auto numbers = ParseNumbers<3>(line, "X,Y,F", error);
     std::optional<Point> cell;
     if (numbers) {
         cell = ToCell((*numbers)[0], (*numbers)[1], error);
@@ -375,9 +535,7 @@ void ProtocolSession::AddBoardLine(std::string_view line) {
         } else if (value != Empty) {
             error = "cell " + CellText(cell->X, cell->Y) + " is given twice";
         } else {
-            // 1 is ours; 2 the opponent's, and so is 3, the stones of a finished line in
-            // continuous play.
-            value = owner == 1 ? ComputerStone : UserStone;
+            value = StoneOf(owner);
             return;
         }
     }

@@ -25,6 +25,13 @@ struct MatchInfo {
 // A block of lines up to DONE being read: BOARD, SWAP2BOARD, or the lines that follow a command
 // the engine does not know.
 struct PendingBlock {
+    enum class Kind {
+        Board,    // its lines are the stones of the position to set
+        SwapTwo,  // read only to be refused
+        Unknown,  // only lines of numbers belong to it
+    };
+
+    Kind kind = Kind::Board;
     std::string command;
     Board board;                       // what a BOARD block will set at DONE
     std::optional<std::string> error;  // the first reason to reject the block
@@ -50,6 +57,11 @@ class ProtocolSession {
     Replies HandleLine(std::string_view line);
     // A line that the reader had to cut.
     Replies HandleOverlongLine();
+    // The bulk of an open BOARD block straight from the input: the complete lines at the start of
+    // input that each hold a good stone in its plain form ("9,10,1"), taken as HandleLine takes
+    // them. Returns the count of bytes taken, whole lines with their line ends; the first line
+    // not taken is left for HandleLine.
+    std::size_t TakePlainStones(std::string_view input);
     Replies HandleEndOfInput();
 
     // After END or end of input nothing more is read.
@@ -72,6 +84,9 @@ class ProtocolSession {
     void Turn(std::string_view args, Replies& out);
     void TakeBack(std::string_view args, Replies& out);
     void OpenBoardBlock(std::string_view args);
+    bool TakeBlockLine(std::string_view line, Replies& out);
+    bool TakesPlainStones() const;
+    bool SetPlainStone(std::string_view line);
     bool CountBlockLine(Replies& out);
     void AddBoardLine(std::string_view line);
     void CloseBlock(std::string_view args, Replies& out);

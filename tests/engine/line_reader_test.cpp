@@ -82,6 +82,26 @@ TEST(LineReader, KeepsBoundedMemoryOnAHugeLine) {
     EXPECT_FALSE(reader.Finish());
 }
 
+// The lines handed out point into the reader: all of those taken between two appends must hold
+// their own text at once, and lines left untaken must survive the next append.
+TEST(LineReader, LinesTakenBetweenAppendsStayValidTogether) {
+    LineReader reader;
+    reader.Append("BOARD\r\n9,9,1\n10");
+    EXPECT_EQ(reader.NextLine(), (InputLine{"BOARD"}));
+    reader.Append(",9,2\rDONE\r\nEND");
+    std::vector<LineView> lines;
+    while (const auto line = reader.NextLine()) {
+        lines.push_back(*line);
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], (InputLine{"9,9,1"}));   // left untaken over the second append
+    EXPECT_EQ(lines[1], (InputLine{"10,9,2"}));  // across the two appends
+    EXPECT_EQ(lines[2], (InputLine{"DONE"}));
+    reader.Append("\n");
+    EXPECT_EQ(reader.NextLine(), (InputLine{"END"}));
+    EXPECT_FALSE(reader.Finish());
+}
+
 TEST(LineReader, ACrEndsItsLineBeforeTheNextByteArrives) {
     LineReader reader;
     reader.Append("BEGIN\r");

@@ -188,6 +188,77 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"StonesWithoutBlock", "9,9,1\n9,10,2\nDONE", {"UNKNOWN command '9,9,1'"}}),
     [](const auto& info) { return info.param.name; });
 
+// After a command the engine does not know, lines of two or three numbers and the DONE that
+// closes them are its block and get no reply; any other line is read as a line of its own.
+struct UnknownBlockCase {
+    const char* name;
+    const char* input;
+    Replies replies;
+};
+void PrintTo(const UnknownBlockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnknownBlocks : public Session, public ::testing::WithParamInterface<UnknownBlockCase> {
+  protected:
+    void SetUp() override { ASSERT_EQ(Feed(session, "START 20"), Replies{"OK"}); }
+};
+
+TEST_P(UnknownBlocks, TakeOnlyLinesOfNumbers) {
+    EXPECT_EQ(Feed(session, GetParam().input), GetParam().replies);
+    EXPECT_FALSE(session.InBlock());
+    EXPECT_EQ(session.Position(), Board{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Protocol, UnknownBlocks,
+    ::testing::Values(
+        UnknownBlockCase{"Stones", "YXBOARD\n9,9,1\n9,10,2\nDONE", {"UNKNOWN command 'YXBOARD'"}},
+        UnknownBlockCase{"Cells", "YXSWAP\n9,9\n10,10\nDONE", {"UNKNOWN command 'YXSWAP'"}},
+        UnknownBlockCase{"BlanksSignsAndLargeValues",
+                         "YXBOARD\n 9 , 9 ,\t1\n-1,30,7\n99999999999999999999,1\nDONE",
+                         {"UNKNOWN command 'YXBOARD'"}},
+        UnknownBlockCase{
+            "BlankLinesBetween", "YXBOARD\n\n  \n9,9,1\n\nDONE", {"UNKNOWN command 'YXBOARD'"}},
+        UnknownBlockCase{
+            "DoneWithArgument", "YXBOARD\n9,9,1\nDONE 1", {"UNKNOWN command 'YXBOARD'"}},
+        UnknownBlockCase{"NothingButDone", "YXBOARD\nDONE", {"UNKNOWN command 'YXBOARD'"}},
+        // The line that is no stone ends the block and gets its own reply; its own block then
+        // takes the stones that follow.
+        UnknownBlockCase{"Comment",
+                         "YXBOARD\n9,9,1\n# note\n9,10,2\nDONE",
+                         {"UNKNOWN command 'YXBOARD'", "UNKNOWN command '#'"}},
+        UnknownBlockCase{
+            "OneNumber", "YXFOO\n5\nDONE", {"UNKNOWN command 'YXFOO'", "UNKNOWN command '5'"}},
+        UnknownBlockCase{"FourNumbers",
+                         "YXFOO\n1,2,3,4\nDONE",
+                         {"UNKNOWN command 'YXFOO'", "UNKNOWN command '1,2,3,4'"}},
+        UnknownBlockCase{"EmptyField",
+                         "YXFOO\n9,,9\nDONE",
+                         {"UNKNOWN command 'YXFOO'", "UNKNOWN command '9,,9'"}},
+        UnknownBlockCase{
+            "PlusSign", "YXFOO\n+9,9\nDONE", {"UNKNOWN command 'YXFOO'", "UNKNOWN command '+9,9'"}},
+        UnknownBlockCase{"Fraction",
+                         "YXFOO\n9.5,9\nDONE",
+                         {"UNKNOWN command 'YXFOO'", "UNKNOWN command '9.5,9'"}},
+        UnknownBlockCase{
+            "ControlByte", "YXFOO\n\x1a\nDONE", {"UNKNOWN command 'YXFOO'", "UNKNOWN command '?'"}},
+        // A command ends the block and is carried out.
+        UnknownBlockCase{"Command",
+                         "YXFOO\n9,9\nTAKEBACK 9,9\nDONE",
+                         {"UNKNOWN command 'YXFOO'", "ERROR TAKEBACK: cell 9,9 is empty",
+                          "ERROR DONE: no BOARD block is open"}},
+        // The blocks the engine knows still take any line that is not a word, and refuse it at
+        // DONE.
+        UnknownBlockCase{"SwapTwoTakesAnyLine",
+                         "SWAP2BOARD\n9,9\n# note\n\x1a\nDONE",
+                         {"ERROR SWAP2BOARD: swap2 is not supported; the position is unchanged"}},
+        UnknownBlockCase{
+            "BoardTakesAnyLine",
+            "BOARD\n9,9,1\n5\n# note\nDONE",
+            {"ERROR BOARD: line 2: expected X,Y,F, got '5'; the position is unchanged"}}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(Session, OverlongLineIsRefused) {
     Feed(session, "START 20");
     EXPECT_EQ(session.HandleOverlongLine(), Replies{"ERROR line too long; ignored"});
@@ -197,6 +268,14 @@ TEST_F(Session, OverlongLineIsRefused) {
     EXPECT_EQ(Feed(session, "2,2,2\nDONE"),
               Replies{"ERROR BOARD: line too long; ignored; the position is unchanged"});
     EXPECT_EQ(session.Position(), Board{});
+}
+
+TEST_F(Session, OverlongLineEndsAnUnknownBlock) {
+    Feed(session, "START 20");
+    EXPECT_EQ(Feed(session, "YXBOARD\n9,9,1"), Replies{"UNKNOWN command 'YXBOARD'"});
+    EXPECT_EQ(session.HandleOverlongLine(), Replies{"ERROR line too long; ignored"});
+    EXPECT_FALSE(session.InBlock());
+    EXPECT_EQ(Feed(session, "DONE"), Replies{"ERROR DONE: no BOARD block is open"});
 }
 
 TEST_F(Session, BoardOwnersBecomeCellValues) {

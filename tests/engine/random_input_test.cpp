@@ -265,6 +265,96 @@ TEST(RandomInputReader, MatchesAPlainSplit) {
     }
 }
 
+// Mostly BOARD blocks of stones, good and bad, with the other lines of the noise between. The
+// good stones walk the cells in steps of 7, so that a block meets a cell twice only now and then.
+std::string BlockLine(Noise& noise, int& cell) {
+    const auto at = [](int x, int y, int owner) {
+        return std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(owner);
+    };
+    switch (noise.Below(24)) {
+        case 0:
+            return "BOARD";
+        case 1:
+            return "DONE";
+        case 2:
+            return noise.Line();
+        case 3:
+            return " " + at(noise.Below(20), noise.Below(20), 1);
+        case 4:
+            return "0" + at(noise.Below(20), noise.Below(20), 2);
+        case 5:
+            return at(noise.Below(21), noise.Below(21), noise.Below(5));
+        default:
+            cell = (cell + 7) % (BoardSize * BoardSize);
+            return at(cell / BoardSize, cell % BoardSize, 1 + noise.Below(3));
+    }
+}
+
+// The program takes the plain stones of a BOARD block straight from the reader's input, ahead of
+// the line by line reading; the replies and every position on the way must be those of the lines
+// read one by one, wherever the reads cut the input.
+TEST(RandomInputBulk, StonesTakenInBulkMatchLineByLine) {
+    std::size_t takenInBulk = 0;
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        Noise noise(seed);
+        std::string stream = "START 20\n";
+        const int lines = noise.Below(600);
+        int cell = 0;
+        for (int i = 0; i < lines; ++i) {
+            stream += BlockLine(noise, cell) + noise.LineEnd();
+        }
+        const std::size_t limit = 5 + static_cast<std::size_t>(noise.Below(400));
+        SeededRandom lineRandom(seed);
+        SeededRandom bulkRandom(seed);
+        ProtocolSession byLine(lineRandom, limit);
+        ProtocolSession inBulk(bulkRandom, limit);
+        LineReader lineReader;
+        LineReader bulkReader;
+        ProtocolSession::Replies lineReplies;
+        ProtocolSession::Replies bulkReplies;
+        const auto handle = [](ProtocolSession& session, const LineView& line,
+                               ProtocolSession::Replies& replies) {
+            for (std::string& reply :
+                 line.Overlong ? session.HandleOverlongLine() : session.HandleLine(line.Text)) {
+                replies.push_back(std::move(reply));
+            }
+        };
+        for (std::size_t at = 0; at < stream.size() && !byLine.Finished();) {
+            const std::size_t piece = 1 + static_cast<std::size_t>(noise.Below(300));
+            const std::string_view bytes = std::string_view(stream).substr(at, piece);
+            at += piece;
+            lineReader.Append(bytes);
+            while (const auto line = lineReader.NextLine()) {
+                handle(byLine, *line, lineReplies);
+            }
+            bulkReader.Append(bytes);
+            for (;;) {
+                const std::size_t taken = inBulk.TakePlainStones(bulkReader.Pending());
+                takenInBulk += taken;
+                bulkReader.Skip(taken);
+                const auto line = bulkReader.NextLine();
+                if (!line) {
+                    break;
+                }
+                handle(inBulk, *line, bulkReplies);
+            }
+            ASSERT_EQ(bulkReplies, lineReplies) << "seed " << seed << " after " << at << " bytes";
+            ASSERT_EQ(inBulk.Position(), byLine.Position()) << "seed " << seed;
+            ASSERT_EQ(inBulk.InBlock(), byLine.InBlock()) << "seed " << seed;
+        }
+        if (const auto last = lineReader.Finish()) {
+            handle(byLine, *last, lineReplies);
+        }
+        if (const auto last = bulkReader.Finish()) {
+            handle(inBulk, *last, bulkReplies);
+        }
+        EXPECT_EQ(bulkReplies, lineReplies) << "seed " << seed;
+        EXPECT_EQ(inBulk.HandleEndOfInput(), byLine.HandleEndOfInput()) << "seed " << seed;
+    }
+    // Most of the stream's bytes are stones: the bulk must have taken a good share of them.
+    EXPECT_GT(takenInBulk, 100000u);
+}
+
 // The same kind of input through the program: it must end with status 0 and speak only the
 // protocol.
 TEST(RandomInputProgram, EndsCleanly) {

@@ -197,6 +197,19 @@ INSTANTIATE_TEST_SUITE_P(
         Transcript{"UnknownBlock",
                    "START 20\nYXBOARD\n9,9,1\n9,10,2\nDONE\nABOUT\n",
                    {"OK", "UNKNOWN command 'YXBOARD'", kAbout}},
+        // After an unknown command only lines of numbers are its block; any other line is
+        // answered on its own, in every kind of line end.
+        Transcript{"UnknownBlockEndsAtALineThatIsNoStone",
+                   "START 20\nYXBOARD\n9,9,1\n#x\n9,10,2\nDONE\nABOUT\n",
+                   {"OK", "UNKNOWN command 'YXBOARD'", "UNKNOWN command '#x'", kAbout}},
+        Transcript{"UnknownBlockWithCrLf",
+                   "START 20\r\nYXSWAP\r\n9,9\r\n-\r\nDONE\r\nABOUT\rYXBOARD\r1,1,1\rDONE\r",
+                   {"OK", "UNKNOWN command 'YXSWAP'", "UNKNOWN command '-'", kAbout,
+                    "UNKNOWN command 'YXBOARD'"}},
+        Transcript{"UnknownBlockEndsAtALongLine",
+                   "START 20\nYXBOARD\n9,9\n" + std::string(20000, '1') + "\n9,9\nDONE\nABOUT\n",
+                   {"OK", "UNKNOWN command 'YXBOARD'", "ERROR line too long; ignored",
+                    "UNKNOWN command '9,9'", kAbout}},
         // The command that cuts a block short is the one that is answered.
         Transcript{"BoardCutByACommand",
                    Start() + Board(Opp(6, 6, 1, 0, 3)) + "BOARD\n0,0,1\nTAKEBACK 5,6\n" +
