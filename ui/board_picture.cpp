@@ -113,13 +113,15 @@ QRegion BoardPicture::Update(QImage& picture, Board& pictured, const Board& boar
     // A changed square holds the grid and that cell's stone only: the grid's pixels copied
     // back, then the stone drawn as Render draws it, give the fresh picture's pixels.
     Prepare(devicePixelRatio);
+    uchar* const to = picture.bits();
+    const uchar* const from = grid_.constBits();
+    const qsizetype line = picture.bytesPerLine();
     changedCells([&](int x, int y) {
-        const QRect device(ratio * (Origin + x * Cell), ratio * (Origin + y * Cell), ratio * Cell,
-                           ratio * Cell);
-        const std::size_t bytes = std::size_t(device.width()) * 4;
-        const std::size_t offset = std::size_t(device.left()) * 4;
-        for (int row = device.top(); row <= device.bottom(); ++row) {
-            std::memcpy(picture.scanLine(row) + offset, grid_.constScanLine(row) + offset, bytes);
+        const qsizetype left = qsizetype{ratio} * (Origin + x * Cell) * 4;
+        const qsizetype top = qsizetype{ratio} * (Origin + y * Cell);
+        const std::size_t bytes = std::size_t(ratio) * Cell * 4;
+        for (qsizetype row = top; row < top + ratio * Cell; ++row) {
+            std::memcpy(to + row * line + left, from + row * line + left, bytes);
         }
     });
     QPainter painter(&picture);

@@ -48,7 +48,17 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
     // board as it stands.
     UpdatePicture();
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), picture_);
+    const qreal ratio = picture_.devicePixelRatio();
+    if (ratio == static_cast<int>(ratio)) {
+        // Rectangle by rectangle: a copy of the whole picture clipped to a few cells costs as
+        // much as the whole.
+        for (const QRect& area : event->region()) {
+            const QRectF device(area.topLeft() * ratio, area.size() * ratio);
+            painter.drawImage(QRectF(area), picture_, device);
+        }
+    } else {
+        painter.drawImage(QPointF(0, 0), picture_);
+    }
     if (showing_) {
         unshown_ -= event->region();
     }
