@@ -14,9 +14,12 @@
 #include <QScreen>
 #include <QStringList>
 #include <QTest>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
 #include <utility>
+#include <vector>
 
 #include "game/board.h"
 #include "game/game_state.h"
@@ -69,10 +72,11 @@ QString Difference(const QImage& shown, const QImage& expected) {
     }
     int differing = 0;
     QPoint first;
+    const int width = shown.width();
     for (int y = 0; y < shown.height(); ++y) {
         const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
         const auto* b = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
-        for (int x = 0; x < shown.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (a[x] != b[x]) {
                 first = differing == 0 ? QPoint(x, y) : first;
                 ++differing;
@@ -190,6 +194,71 @@ class BoardRepaintTest final : public QObject {
         watch_.reset();
         form_.reset();
         boxes_.reset();
+    }
+
+    // The kept picture, brought up to a board that changed, against a fresh picture of that
+    // board: the same pixels, and every pixel that changed inside the area reported.
+    void updatedPicture_data() {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("ratio 1") << qreal{1};
+        QTest::newRow("ratio 2") << qreal{2};
+        QTest::newRow("ratio 1.5") << qreal{1.5};
+    }
+
+    void updatedPicture() {
+        QFETCH(qreal, ratio);
+        std::mt19937_64 random(20240611);
+        const auto below = [&random](int n) {
+            return static_cast<int>(random() % static_cast<std::uint64_t>(n));
+        };
+        BoardPicture kept;
+        BoardPicture fresh;
+        Board board;
+        Board pictured;
+        QImage picture;
+        QCOMPARE(kept.Update(picture, pictured, board, ratio), QRegion(0, 0, 550, 550));
+        for (int step = 0; step < 200; ++step) {
+            // Mostly a few cells, now and then the whole board cleared or filled.
+            const int kind = below(20);
+            for (int x = 0; x < gomoku::BoardSize; ++x) {
+                for (int y = 0; y < gomoku::BoardSize; ++y) {
+                    if (kind == 0 || kind == 1) {
+                        board[x][y] = kind == 0 ? gomoku::Empty : std::uint8_t(1 + below(2));
+                    }
+                }
+            }
+            for (int n = kind > 1 ? 1 + below(6) : 0; n > 0; --n) {
+                board[below(gomoku::BoardSize)][below(gomoku::BoardSize)] = std::uint8_t(below(3));
+            }
+            const QImage before = picture.copy();
+            const QRegion changed = kept.Update(picture, pictured, board, ratio);
+            QVERIFY(pictured == board);
+            const QString fault = Difference(picture, fresh.Render(board, ratio));
+            QVERIFY2(fault.isEmpty(),
+                     qPrintable(QStringLiteral("step %1: %2").arg(step).arg(fault)));
+            std::vector<bool> inside(550 * 550, false);
+            for (const QRect& r : changed) {
+                for (int y = r.top(); y <= r.bottom(); ++y) {
+                    for (int x = r.left(); x <= r.right(); ++x) {
+                        inside[y * 550 + x] = true;
+                    }
+                }
+            }
+            const int width = picture.width();
+            for (int y = 0; y < picture.height(); ++y) {
+                const auto* now = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+                const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+                for (int x = 0; x < width; ++x) {
+                    if (now[x] != was[x] && !inside[int(y / ratio) * 550 + int(x / ratio)]) {
+                        QFAIL(qPrintable(
+                            QStringLiteral("step %1: device pixel (%2, %3) changed outside")
+                                .arg(step)
+                                .arg(x)
+                                .arg(y)));
+                    }
+                }
+            }
+        }
     }
 
     // Clicks from the window's first redraw on: each click redraws before the move, after the
