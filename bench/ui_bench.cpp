@@ -2,7 +2,7 @@
 // its yardstick: the click beside a bare Qt window's click and repaint, the blink tick beside
 // the tick of a window that repaints all of its area, as this one did before. On Qt's offscreen
 // platform, or with --xvfb on a private Xvfb, where every figure lasts until the X server has
-// the pixels: the copy to the display server is most of a repaint's cost on a real desktop.
+// the pixels, as a repaint on a desktop pays for the way to the display server too.
 #include <xcb/xcb.h>
 
 #include <benchmark/benchmark.h>
