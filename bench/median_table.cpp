@@ -79,7 +79,9 @@ void MedianTable::Print(const std::string& title, const std::vector<Row>& rows) 
         }
         const double r = row.reference.empty() ? -1 : Median(row.reference);
         char ratio[32] = "";
-        if (r > 0) {
+        if (r > 0 && row.maxRatio > 0) {
+            std::snprintf(ratio, sizeof ratio, "%.2fx", t / r);
+        } else if (r > 0) {
             std::snprintf(ratio, sizeof ratio, "%.0fx", r / t);
         }
         std::string target;
@@ -94,6 +96,13 @@ void MedianTable::Print(const std::string& title, const std::vector<Row>& rows) 
                           row.targetRatio);
             target += text;
             met = met && r > 0 && r / t >= row.targetRatio;
+        }
+        if (row.maxRatio > 0) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%s<= %.2gx", target.empty() ? "" : ", ",
+                          row.maxRatio);
+            target += text;
+            met = met && r > 0 && t / r <= row.maxRatio;
         }
         std::printf("%s%s%s%s%s%s\n", Pad(row.label, 58).c_str(), Pad(Duration(t), 12).c_str(),
                     Pad(r > 0 ? Duration(r) : "", 12).c_str(), Pad(ratio, 9).c_str(),

@@ -18,6 +18,9 @@ class MedianTable final : public benchmark::BenchmarkReporter {
         std::string reference;     // registered name of the same work by the reference; "" none
         double targetSeconds = 0;  // at most; 0 none
         double targetRatio = 0;    // reference / figure at least; 0 none
+        // For a figure held against a floor or an earlier form of the same work: figure /
+        // reference at most, and the ratio shown that way round; 0 none.
+        double maxRatio = 0;
     };
 
     bool ReportContext(const Context& context) override;

@@ -1,12 +1,26 @@
-// The board picture and the user's click through the real window, on Qt's offscreen platform.
+// The board picture, and the user's click and the blink through the real window, each beside
+// its yardstick: the click beside a bare Qt window's click and repaint, the blink tick beside
+// the tick of a window that repaints all of its area, as this one did before. On Qt's offscreen
+// platform, or with --xvfb on a private Xvfb, where every figure lasts until the X server has
+// the pixels, as a repaint on a desktop pays for the way to the display server too.
+#include <xcb/xcb.h>
+
 #include <benchmark/benchmark.h>
 
+#include <QtGui/qguiapplication_platform.h>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointF>
 #include <QTest>
+#include <QtMath>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +28,9 @@
 
 #include "ai/computer_move.h"
 #include "game/game.h"
+#include "game/random_source.h"
 #include "median_table.h"
+#include "minimal_window.h"
 #include "support/positions.h"
 #include "support/scripted_random.h"
 #include "support/silent_view.h"
@@ -22,6 +38,8 @@
 #include "ui/board_widget.h"
 #include "ui/gomoku_application.h"
 #include "ui/main_form.h"
+#include "x_server.h"
+#include "x_tools.h"
 
 namespace gomoku::bench {
 namespace {
@@ -82,6 +100,28 @@ void Render(benchmark::State& st, GameState position, qreal ratio) {
     }
 }
 
+// Waits until the X server has carried out every request sent so far, the copies of the
+// pictures included: a round trip on the application's own connection. Nothing to wait for on
+// the offscreen platform.
+void OnTheScreen() {
+    static xcb_connection_t* const connection = [] {
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        return x11 != nullptr ? x11->connection() : nullptr;
+    }();
+    if (connection != nullptr) {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+}
+
+// Side by side on the screen: a window covered in part would have less to copy.
+void Expose(QWidget& window, int slot) {
+    window.move(slot * 600, 0);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window, 5000)) {
+        std::fprintf(stderr, "the window was not exposed\n");
+    }
+}
+
 struct Window {
     ScriptedRandom* random = nullptr;
     std::unique_ptr<TMainForm> form;
@@ -95,41 +135,177 @@ Window& TheWindow() {
             w.random = random.get();
             return random;
         });
-        w.form->show();
-        if (!QTest::qWaitForWindowExposed(w.form.get(), 5000)) {
-            std::fprintf(stderr, "the window was not exposed\n");
-        }
+        Expose(*w.form, 0);
     }
     return w;
 }
 
-// From the press on the board to the return of its handler: three redraws, each on the screen
-// before it returns, the user's stone, the computer's answer and two checks for five.
+// The board area of before: every redraw paints a fresh picture into all of it.
+class FullRepaintArea final : public QWidget {
+  public:
+    explicit FullRepaintArea(QWidget* parent) : QWidget(parent) {
+        setFixedSize(ui::BoardPicture::Size, ui::BoardPicture::Size);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    Game* game = nullptr;
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        event->accept();
+        game->UserMove(qFloor(event->position().x()), qFloor(event->position().y()));
+    }
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QPainter painter(this);
+        painter.drawImage(QPointF(0, 0), picture_.Render(game->State().Board, devicePixelRatioF()));
+    }
+
+  private:
+    ui::BoardPicture picture_;
+};
+
+// The same frame and game, redrawn as before: a repaint of the whole area for every redraw.
+class FullRepaintWindow final : public QMainWindow, public GameView {
+  public:
+    FullRepaintWindow() : random_(ClickDraws()), game_(*this, random_, player_) {
+        menuBar()->addMenu(QStringLiteral("Game"))->addAction(QStringLiteral("New"));
+        area_ = new FullRepaintArea(this);
+        area_->game = &game_;
+        setCentralWidget(area_);
+    }
+
+    QWidget* Area() const { return area_; }
+    GameState& State() { return game_.State(); }
+    ScriptedRandom& Random() { return random_; }
+    void BlinkTick() { game_.BlinkTick(); }
+
+    void Redraw() override { area_->repaint(); }
+    void Announce(std::string_view /*text*/) override {}
+    void StartBlinkTimer() override {}
+    void StopBlinkTimer() override {}
+
+  private:
+    ScriptedRandom random_;
+    FastPlayer player_;
+    Game game_;
+    FullRepaintArea* area_ = nullptr;
+};
+
+// The yardstick windows, made and shown at their first use, closed before the application.
+template <typename W>
+std::unique_ptr<W>& Kept() {
+    static std::unique_ptr<W> w;
+    return w;
+}
+
+template <typename W>
+W& Shown(int slot) {
+    std::unique_ptr<W>& w = Kept<W>();
+    if (!w) {
+        w = std::make_unique<W>();
+        Expose(*w, slot);
+    }
+    return *w;
+}
+
+// A press at a cell's pixel, timed from the press to its pixels on the screen.
+double TimedPress(QWidget* area, QPointF at) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, area->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    const auto start = std::chrono::steady_clock::now();
+    QApplication::sendEvent(area, &press);
+    OnTheScreen();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// From the press on the board until both stones are on the screen: three redraws, the user's
+// stone, the computer's answer and two checks for five.
 void Click(benchmark::State& st, GameState position, Point cell) {
     Window& w = TheWindow();
     const QPointF at(CellPixel(cell));
     for (auto _ : st) {
         w.form->State() = position;
         w.random->Restart();
-        QMouseEvent press(QEvent::MouseButtonPress, at, w.form->BoardArea()->mapToGlobal(at),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        const auto start = std::chrono::steady_clock::now();
-        QApplication::sendEvent(w.form->BoardArea(), &press);
-        const auto end = std::chrono::steady_clock::now();
-        st.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        st.SetIterationTime(TimedPress(w.form->BoardArea(), at));
     }
     if (Stones(w.form->State()) != Stones(position) + 2) {
         st.SkipWithError("the click did not leave both stones on the board");
     }
 }
 
-// One redraw of the window as game control asks for it: the picture made and on the screen.
-void Redraw(benchmark::State& st, GameState position) {
+// The same click, with every redraw a repaint of the whole area.
+void ClickWithFullRepaints(benchmark::State& st, GameState position, Point cell) {
+    FullRepaintWindow& w = Shown<FullRepaintWindow>(1);
+    const QPointF at(CellPixel(cell));
+    for (auto _ : st) {
+        w.State() = position;
+        w.Random().Restart();
+        st.SetIterationTime(TimedPress(w.Area(), at));
+    }
+    if (Stones(w.State()) != Stones(position) + 2) {
+        st.SkipWithError("the click did not leave both stones on the board");
+    }
+}
+
+// The yardstick: a press on a bare Qt window that repaints its area once.
+void BareClick(benchmark::State& st) {
+    QWidget* area = Shown<bench::MinimalWindow>(2).Area();
+    const QPointF at(CellPixel({9, 9}));
+    for (auto _ : st) {
+        st.SetIterationTime(TimedPress(area, at));
+    }
+}
+
+// One tick of the blink on a won board, the five hidden and shown by turns, until on the screen.
+void BlinkTick(benchmark::State& st, GameState won) {
+    Window& w = TheWindow();
+    w.form->State() = won;
+    w.form->DrawBoard();
+    for (auto _ : st) {
+        w.form->ShanShuoTimerTimer();
+        OnTheScreen();
+    }
+}
+
+void BlinkTickWithFullRepaint(benchmark::State& st, GameState won) {
+    FullRepaintWindow& w = Shown<FullRepaintWindow>(1);
+    w.State() = won;
+    w.Redraw();
+    for (auto _ : st) {
+        w.BlinkTick();
+        OnTheScreen();
+    }
+}
+
+// One redraw as game control asks for it, after one stone was placed or taken away.
+void RedrawOneCell(benchmark::State& st, GameState position, Point cell) {
+    Window& w = TheWindow();
+    w.form->State() = position;
+    w.form->DrawBoard();
+    for (auto _ : st) {
+        std::uint8_t& value = w.form->State().Board[cell.X][cell.Y];
+        value = value == Empty ? UserStone : Empty;
+        w.form->DrawBoard();
+        OnTheScreen();
+    }
+}
+
+// A repaint of the whole board area, as the window system asks for one.
+void FullRepaint(benchmark::State& st, GameState position) {
     Window& w = TheWindow();
     w.form->State() = position;
     for (auto _ : st) {
-        w.form->DrawBoard();
+        w.form->BoardArea()->repaint();
+        OnTheScreen();
     }
+}
+
+GameState WonAutomaticGame(std::uint64_t seed) {
+    SilentView view;
+    SeededRandom random(seed);
+    FastPlayer player;
+    Game game(view, random, player);
+    game.AutoPlay();
+    return game.State();
 }
 
 }  // namespace
@@ -138,12 +314,29 @@ void Redraw(benchmark::State& st, GameState position) {
 int main(int argc, char** argv) {
     using namespace gomoku;
     using namespace gomoku::bench;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bool onXvfb = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--xvfb") == 0) {
+            onXvfb = true;
+            std::copy(argv + i + 1, argv + argc + 1, argv + i);
+            --argc;
+            break;
+        }
+    }
+    e2e::XServer server;
+    if (onXvfb) {
+        if (!e2e::UsePrivateDisplay(server, QStringLiteral("2048x1536x24"))) {
+            return 1;
+        }
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     ui::GomokuApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
     const GameState mid = MidGame();
     const GameState full = testing::FullBoardPosition();
+    const GameState won = WonAutomaticGame(7);
     const std::optional<Point> click = QuietClick(mid);
     if (!click) {
         std::fprintf(stderr, "no cell of the mid-game leaves the game going\n");
@@ -152,28 +345,54 @@ int main(int argc, char** argv) {
 
     std::vector<MedianTable::Row> rows;
     const auto stones = [](const GameState& s) { return std::to_string(Stones(s)) + " stones"; };
-    for (const qreal ratio : {1.0, 2.0}) {
-        for (const GameState* s : {&mid, &full}) {
-            const std::string label = "DrawBoard picture, ratio " +
-                                      std::to_string(static_cast<int>(ratio)) + " (" + stones(*s) +
-                                      ")";
-            benchmark::RegisterBenchmark(label.c_str(), Render, *s, ratio);
-            rows.push_back({label, label, "", ratio == 1.0 ? 5e-4 : 0, 0});
+    const auto add = [&rows](const std::string& label, auto&&... args) {
+        benchmark::RegisterBenchmark(label.c_str(), args...);
+        rows.push_back({label, label, "", 0, 0});
+        return &rows.back();
+    };
+    if (!onXvfb) {
+        // The picture alone does not depend on the platform.
+        for (const qreal ratio : {1.0, 2.0}) {
+            for (const GameState* s : {&mid, &full}) {
+                const std::string label = "DrawBoard picture, ratio " +
+                                          std::to_string(static_cast<int>(ratio)) + " (" +
+                                          stones(*s) + ")";
+                add(label, Render, *s, ratio)->targetSeconds = ratio == 1.0 ? 5e-4 : 0;
+            }
         }
     }
     for (const GameState* s : {&mid, &full}) {
-        const std::string label = "DrawBoard on the window, ratio 1 (" + stones(*s) + ")";
-        benchmark::RegisterBenchmark(label.c_str(), Redraw, *s);
-        rows.push_back({label, label, "", 0, 0});
+        add("the whole board area repainted, ratio 1 (" + stones(*s) + ")", FullRepaint, *s);
     }
-    const std::string label = "click to both stones on screen (" + stones(mid) + ")";
-    benchmark::RegisterBenchmark(label.c_str(), Click, mid, *click)->UseManualTime();
-    rows.push_back({label, label, "", 2e-3, 0});
+    add("DrawBoard of one changed cell (" + stones(mid) + ")", RedrawOneCell, mid, Point{0, 0});
+
+    const std::string bare = "bare Qt click: a minimal window's press and repaint";
+    const std::string before = "click with three full repaints, as before (" + stones(mid) + ")";
+    const std::string clicked = "click to both stones on screen (" + stones(mid) + ")";
+    benchmark::RegisterBenchmark(bare.c_str(), BareClick)->UseManualTime();
+    benchmark::RegisterBenchmark(before.c_str(), ClickWithFullRepaints, mid, *click)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark(clicked.c_str(), Click, mid, *click)->UseManualTime();
+    rows.push_back({bare, bare, "", 0, 0});
+    rows.push_back({before, before, "", 0, 0});
+    rows.push_back({clicked, clicked, bare, 2e-3, 0, 1.2});
+
+    const std::string tickBefore =
+        "blink tick with a full repaint, as before (" + stones(won) + ")";
+    const std::string tick = "blink tick (" + stones(won) + ")";
+    benchmark::RegisterBenchmark(tickBefore.c_str(), BlinkTickWithFullRepaint, won);
+    benchmark::RegisterBenchmark(tick.c_str(), BlinkTick, won);
+    rows.push_back({tickBefore, tickBefore, "", 0, 0});
+    rows.push_back({tick, tick, tickBefore, 0, 0, 0.2});
 
     MedianTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
-    table.Print("Window (Qt offscreen platform)", rows);
+    table.Print(onXvfb ? "Window (Xvfb, until the X server has the pixels)"
+                       : "Window (Qt offscreen platform)",
+                rows);
     TheWindow().form.reset();
+    Kept<FullRepaintWindow>().reset();
+    Kept<MinimalWindow>().reset();
     benchmark::Shutdown();
     return 0;
 }

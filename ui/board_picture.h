@@ -2,9 +2,13 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
+#include <QRegion>
 #include <array>
 
 #include "game/board.h"
+
+class QPainter;
 
 namespace gomoku::ui {
 
@@ -25,8 +29,20 @@ class BoardPicture {
     // A fresh picture of the board; the one before it is not touched.
     QImage Render(const Board& board, qreal devicePixelRatio);
 
+    // Brings a picture of `pictured` up to `board`, with exactly the pixels that a fresh Render
+    // of `board` at this ratio gives, and sets `pictured` to `board`. Only the cells that differ
+    // are drawn again. Returns the logical area whose pixels may have changed: the whole picture
+    // when there was none yet, or it was made at another ratio.
+    QRegion Update(QImage& picture, Board& pictured, const Board& board, qreal devicePixelRatio);
+
+    // The logical area that a change of cell (x, y) touches: its square, one pixel wider on
+    // every side, so that a device pixel that a fractional ratio shares with a neighbour is
+    // included.
+    static QRect CellArea(int x, int y);
+
   private:
     void Prepare(qreal devicePixelRatio);
+    void DrawStone(QPainter& painter, int x, int y, std::uint8_t value) const;
 
     // The empty grid and the two stones, made once per device pixel ratio and copied into
     // every picture: a picture is then one copy and a blit per stone.

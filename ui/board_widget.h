@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include "game/board.h"
@@ -10,7 +12,9 @@ class QPaintEvent;
 
 namespace gomoku::ui {
 
-// The window's client area: paints the board it is shown, and reports every button press.
+// The window's client area: paints the board it is shown, and reports every button press. It
+// keeps the picture of the board it last painted, so that a redraw repaints only the cells that
+// changed.
 class BoardWidget final : public QWidget {
     Q_OBJECT
 
@@ -19,6 +23,10 @@ class BoardWidget final : public QWidget {
 
     // The board to paint from now on; it must outlive the widget or the next call.
     void SetBoard(const Board& board) { board_ = &board; }
+
+    // Has the board on the screen when it returns: repaints, at once, every cell that the
+    // screen may show otherwise.
+    void ShowBoard();
 
   signals:
     // A button went down at (X, Y), in whole logical pixels of the board area.
@@ -31,9 +39,18 @@ class BoardWidget final : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // Brings the picture up to the board; what it changed is not on the screen yet.
+    void UpdatePicture();
+
     static inline const Board kNoGame{};
     const Board* board_ = &kNoGame;
-    BoardPicture picture_;
+    BoardPicture painter_;
+    QImage picture_;  // the picture of pictured_
+    Board pictured_;
+    // Where the screen may not show picture_. Only the paints of ShowBoard clear it: a paint
+    // event may also come from a grab, which shows nothing.
+    QRegion unshown_{0, 0, BoardPicture::Size, BoardPicture::Size};
+    bool showing_ = false;
 };
 
 }  // namespace gomoku::ui

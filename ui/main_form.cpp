@@ -144,8 +144,8 @@ void TMainForm::FormMouseDown(Qt::MouseButton /*Button*/, Qt::KeyboardModifiers 
 }
 
 void TMainForm::DrawBoard() {
-    // repaint(), not update(): the picture must be on the screen before the caller goes on.
-    board_->repaint();
+    // At once, not update(): the picture must be on the screen before the caller goes on.
+    board_->ShowBoard();
 }
 
 void TMainForm::ShanShuoTimerTimer() {
