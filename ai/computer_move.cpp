@@ -9,10 +9,12 @@
 #include "ai/bit_board.h"
 #include "ai/literal_move.h"
 #include "ai/move_rules.h"
+#include "ai/pattern_scan.h"
 #include "game/five_in_row.h"
 
 // The move is the one the full-board walk of LiteralComputerMove finds, found with column masks:
 // on a board that holds no five, a trial stone can only complete a five through its own cell.
+// Rules 1 to 4 come from one scan of both colours; the rest is done only when it is needed.
 
 namespace gomoku {
 
@@ -29,9 +31,10 @@ class CompactList {
         std::uint8_t Dir;
     };
 
-    void Append(int x, int y, std::uint8_t dir) {
+    void Append(Point start, std::uint8_t dir) {
         if (size_ < RunList::Capacity) {
-            runs_[size_++] = {static_cast<std::int8_t>(x), static_cast<std::int8_t>(y), dir};
+            runs_[size_++] = {static_cast<std::int8_t>(start.X), static_cast<std::int8_t>(start.Y),
+                              dir};
         }
     }
     const Run* begin() const { return runs_; }
@@ -48,85 +51,6 @@ struct CompactCatalogue {
     CompactList UserTripleRuns;
 };
 
-template <Step S>
-std::uint32_t FivesFrom(const BitBoard& b, std::uint8_t v, int x) {
-    return b.Column(v, x) & b.Along<S, 1>(v, x) & b.Along<S, 2>(v, x) & b.Along<S, 3>(v, x) &
-           b.Along<S, 4>(v, x);
-}
-
-bool HoldsFive(const BitBoard& b) {
-    std::uint32_t any = 0;
-    for (const std::uint8_t v : {UserStone, ComputerStone}) {
-        for (int x = 0; x < BoardSize; ++x) {
-            any |= FivesFrom<StepRight>(b, v, x) | FivesFrom<StepDownRight>(b, v, x) |
-                   FivesFrom<StepDown>(b, v, x) | FivesFrom<StepDownLeft>(b, v, x);
-        }
-    }
-    return any != 0;
-}
-
-// The cells of column x where a stone of v would close a gap in a line of v to five or more.
-template <Step S>
-std::uint32_t CompletesFive(const BitBoard& b, std::uint8_t v, int x) {
-    const std::uint32_t a1 = b.Along<S, 1>(v, x);
-    const std::uint32_t a2 = a1 & b.Along<S, 2>(v, x);
-    const std::uint32_t a3 = a2 & b.Along<S, 3>(v, x);
-    const std::uint32_t a4 = a3 & b.Along<S, 4>(v, x);
-    const std::uint32_t b1 = b.Along<S, -1>(v, x);
-    const std::uint32_t b2 = b1 & b.Along<S, -2>(v, x);
-    const std::uint32_t b3 = b2 & b.Along<S, -3>(v, x);
-    const std::uint32_t b4 = b3 & b.Along<S, -4>(v, x);
-    return a4 | b4 | (a3 & b1) | (a2 & b2) | (a1 & b3);
-}
-
-std::optional<Point> FirstFiveCell(const BitBoard& b, std::uint8_t v) {
-    for (int x = 0; x < BoardSize; ++x) {
-        const std::uint32_t cells =
-            b.Column(Empty, x) &
-            (CompletesFive<StepRight>(b, v, x) | CompletesFive<StepDownRight>(b, v, x) |
-             CompletesFive<StepDown>(b, v, x) | CompletesFive<StepDownLeft>(b, v, x));
-        if (cells != 0) {
-            return Point{x, std::countr_zero(cells)};
-        }
-    }
-    return std::nullopt;
-}
-
-// The five that CheckFive records once a stone of v stands at (x, y). Every five on that board
-// passes through (x, y), so it is a window of one of the four lines of v through it; the walk
-// meets first the window whose middle cell is first in walk order, and for one middle cell
-// tries the codes in the order 1, 3, 4, 2. Along code 4 that middle lies at the line's lower
-// left end, not at its start.
-FoundFive FiveThrough(const BitBoard& b, std::uint8_t v, int x, int y) {
-    constexpr std::array<std::uint8_t, 4> kTestOrder = {DirRight, DirDown, DirDownLeft,
-                                                        DirDownRight};
-    FoundFive best{v, 0, 0, NoDir};
-    Point bestMiddle{BoardSize, BoardSize};
-    for (const std::uint8_t dir : kTestOrder) {
-        const Step s = DirectionStep(dir);
-        int before = 0;
-        while (b.Holds(v, x - (before + 1) * s.dX, y - (before + 1) * s.dY)) {
-            ++before;
-        }
-        int after = 0;
-        while (b.Holds(v, x + (after + 1) * s.dX, y + (after + 1) * s.dY)) {
-            ++after;
-        }
-        if (before + after + 1 < 5) {
-            continue;
-        }
-        const Point first{x + (2 - before) * s.dX, y + (2 - before) * s.dY};
-        const Point last{x + (after - 2) * s.dX, y + (after - 2) * s.dY};
-        const bool lastFirst = last.X < first.X || (last.X == first.X && last.Y < first.Y);
-        const Point middle = lastFirst ? last : first;
-        if (middle.X < bestMiddle.X || (middle.X == bestMiddle.X && middle.Y < bestMiddle.Y)) {
-            bestMiddle = middle;
-            best = {v, middle.X - 2 * s.dX, middle.Y - 2 * s.dY, dir};
-        }
-    }
-    return best;
-}
-
 struct ColumnRuns {
     std::uint32_t pairs;
     std::uint32_t triples;
@@ -141,7 +65,8 @@ ColumnRuns RunsFrom(const BitBoard& b, int x) {
 }
 
 // The collection scan: stones column by column, codes 1 to 4 at each.
-void Collect(const BitBoard& b, CompactCatalogue& lists) {
+template <class Lists>
+void Collect(const BitBoard& b, Lists& lists) {
     for (int x = 0; x < BoardSize; ++x) {
         const std::array<ColumnRuns, 4> runs = {
             RunsFrom<StepRight>(b, x), RunsFrom<StepDownRight>(b, x), RunsFrom<StepDown>(b, x),
@@ -155,62 +80,101 @@ void Collect(const BitBoard& b, CompactCatalogue& lists) {
             for (std::uint8_t dir = DirRight; dir <= DirDownLeft; ++dir) {
                 const ColumnRuns& r = runs[dir - 1];
                 if ((r.pairs >> y) & 1u) {
-                    lists.PairRuns.Append(x, y, dir);
+                    lists.PairRuns.Append({x, y}, dir);
                 }
                 if ((r.triples >> y) & 1u) {
-                    lists.TripleRuns.Append(x, y, dir);
+                    lists.TripleRuns.Append({x, y}, dir);
                 }
                 if ((r.userTriples >> y) & 1u) {
-                    lists.UserTripleRuns.Append(x, y, dir);
+                    lists.UserTripleRuns.Append({x, y}, dir);
                 }
             }
         }
     }
 }
 
-// The stones of v in column x that start a split three along S: k = -1, 2 and 4 empty with a
-// stone at 1 (the gap at 2), or k = -1, 1 and 4 empty with a stone at 2 (the gap at 1).
-template <Step S>
-std::array<std::uint32_t, 2> SplitThreesFrom(const BitBoard& b, std::uint8_t v, int x) {
-    const std::uint32_t frame =
-        b.Column(v, x) & b.Along<S, -1>(Empty, x) & b.Along<S, 3>(v, x) & b.Along<S, 4>(Empty, x);
-    return {frame & b.Along<S, 1>(v, x) & b.Along<S, 2>(Empty, x),
-            frame & b.Along<S, 1>(Empty, x) & b.Along<S, 2>(v, x)};
+// The rows of column x whose cell K steps along S lies on the board.
+template <Step S, int K>
+std::uint32_t OnRows(int x) {
+    const int column = x + K * S.dX;
+    if (column < 0 || column >= BoardSize) {
+        return 0;
+    }
+    constexpr int dy = K * S.dY;
+    if constexpr (dy >= 0) {
+        return BitBoard::AllRows >> dy;
+    } else {
+        return (BitBoard::AllRows << -dy) & BitBoard::AllRows;
+    }
 }
 
-// Rules 3 and 4: at each stone the gap at step 2 is tried before the gap at step 1, code by code.
-std::optional<Point> SplitThree(const BitBoard& b, std::uint8_t v) {
+// Rules 5 to 7 read their lists in list order: by start column, then row, then code. The first
+// entry a rule takes is therefore the first set bit, in that order, of the masks below. Each
+// mask holds the entries of one list in column x that the rule would take.
+
+// Rule 5: an own three with its four counted cells on the board and three or four of them empty.
+struct ExtendableThrees {
+    template <Step S>
+    static std::uint32_t Of(const BitBoard& b, int x) {
+        const std::uint32_t triples = b.Column(ComputerStone, x) & b.Along<S, 1>(ComputerStone, x) &
+                                      b.Along<S, 2>(ComputerStone, x);
+        const std::uint32_t n1 = b.Along<S, -1>(Empty, x);
+        const std::uint32_t n2 = b.Along<S, -2>(Empty, x);
+        const std::uint32_t f1 = b.Along<S, 3>(Empty, x);
+        const std::uint32_t f2 = b.Along<S, 4>(Empty, x);
+        const std::uint32_t threeOpen = (n1 & n2 & (f1 | f2)) | (f1 & f2 & (n1 | n2));
+        return triples & OnRows<S, -2>(x) & OnRows<S, 4>(x) & threeOpen;
+    }
+};
+
+// Rule 6: the user's three with both ends empty.
+struct OpenUserThrees {
+    template <Step S>
+    static std::uint32_t Of(const BitBoard& b, int x) {
+        return b.Column(UserStone, x) & b.Along<S, 1>(UserStone, x) & b.Along<S, 2>(UserStone, x) &
+               b.Along<S, -1>(Empty, x) & b.Along<S, 3>(Empty, x);
+    }
+};
+
+// Rule 7: an own pair with an empty end.
+struct ExtendablePairs {
+    template <Step S>
+    static std::uint32_t Of(const BitBoard& b, int x) {
+        return b.Column(ComputerStone, x) & b.Along<S, 1>(ComputerStone, x) &
+               (b.Along<S, -1>(Empty, x) | b.Along<S, 2>(Empty, x));
+    }
+};
+
+// The first entry, in list order, that the rule takes.
+template <class Rule>
+std::optional<RunEntry> FirstEntry(const BitBoard& b) {
     for (int x = 0; x < BoardSize; ++x) {
-        const std::array<std::array<std::uint32_t, 2>, 4> shapes = {
-            SplitThreesFrom<StepRight>(b, v, x), SplitThreesFrom<StepDownRight>(b, v, x),
-            SplitThreesFrom<StepDown>(b, v, x), SplitThreesFrom<StepDownLeft>(b, v, x)};
-        std::uint32_t starts = 0;
-        for (const auto& shape : shapes) {
-            starts |= shape[0] | shape[1];
-        }
-        if (starts == 0) {
+        const std::array<std::uint32_t, 4> m = {
+            Rule::template Of<StepRight>(b, x), Rule::template Of<StepDownRight>(b, x),
+            Rule::template Of<StepDown>(b, x), Rule::template Of<StepDownLeft>(b, x)};
+        const std::uint32_t any = m[0] | m[1] | m[2] | m[3];
+        if (any == 0) {
             continue;
         }
-        const int y = std::countr_zero(starts);
+        const int y = std::countr_zero(any);
         for (std::uint8_t dir = DirRight; dir <= DirDownLeft; ++dir) {
-            const Step s = DirectionStep(dir);
-            const auto& shape = shapes[dir - 1];
-            if ((shape[0] >> y) & 1u) {
-                return Point{x + 2 * s.dX, y + 2 * s.dY};
-            }
-            if ((shape[1] >> y) & 1u) {
-                return Point{x + s.dX, y + s.dY};
+            if ((m[dir - 1] >> y) & 1u) {
+                return RunEntry{x, y, dir};
             }
         }
     }
     return std::nullopt;
 }
 
+// A list of 1001 slots holds every run while no colour has more than 250 stones, as one stone
+// starts at most four runs of a list.
+constexpr int kStonesThatFitTheLists = static_cast<int>(RunList::Capacity - 1) / 4;
+
 // The board read from its column masks, for a board without a five and with only the values
 // 0, 1 and 2, on which a trial stone can only complete a five through its own cell.
 class FastView {
   public:
-    explicit FastView(const BitBoard& b) : b_(b) {}
+    FastView(const BitBoard& b, const PatternScan& scan) : b_(b), scan_(scan) {}
 
     bool IsEmpty(int x, int y) const { return b_.Holds(Empty, x, y); }
 
@@ -248,56 +212,73 @@ class FastView {
         return empty == 0;
     }
 
-    void Collect(CompactCatalogue& lists) const { gomoku::Collect(b_, lists); }
-
     std::optional<Point> FiveByTrial(GameState& state, std::uint8_t v) const {
-        const std::optional<Point> cell = FirstFiveCell(b_, v);
+        const std::optional<Point> cell = scan_.FiveCell[v];
         if (cell) {
-            RecordFive(state, FiveThrough(b_, v, cell->X, cell->Y));
+            RecordFive(state, *FindFiveThrough(state.Board, *cell, v));
         }
         return cell;
     }
 
-    std::optional<Point> SplitThree(std::uint8_t v) const { return gomoku::SplitThree(b_, v); }
+    std::optional<Point> SplitThree(std::uint8_t v) const { return scan_.SplitThreeGap[v]; }
+
+    // Rules 5 to 7 straight from the masks; from lists only where a list could overflow and
+    // drop the run a rule would take.
+    std::optional<Point> RunRules() const {
+        if (b_.Stones(ComputerStone) > kStonesThatFitTheLists ||
+            b_.Stones(UserStone) > kStonesThatFitTheLists) {
+            CompactCatalogue lists;
+            gomoku::Collect(b_, lists);
+            return rules::RunRules(*this, lists);
+        }
+        if (const auto run = FirstEntry<ExtendableThrees>(b_)) {
+            const rules::RunCells r(*run);
+            return r.Empty(*this, -1) ? r.At(-1) : r.At(3);
+        }
+        if (const auto run = FirstEntry<OpenUserThrees>(b_)) {
+            return rules::RunCells(*run).At(-1);
+        }
+        if (const auto run = FirstEntry<ExtendablePairs>(b_)) {
+            const rules::RunCells r(*run);
+            return r.Empty(*this, -1) ? r.At(-1) : r.At(2);
+        }
+        return std::nullopt;
+    }
 
   private:
     const BitBoard& b_;
+    const PatternScan& scan_;
 };
-
-bool NeedsFullWalk(const BitBoard& b) {
-    return !b.Plain() || HoldsFive(b);
-}
-
-void CopyList(const CompactList& from, RunList& to) {
-    for (const CompactList::Run& run : from) {
-        to.Append({run.X, run.Y}, run.Dir);
-    }
-}
 
 }  // namespace
 
 std::optional<Point> ComputerMove(GameState& state, RandomSource& random, RunCatalogue& lists) {
     const BitBoard bits(state.Board);
-    if (NeedsFullWalk(bits)) {
+    if (!bits.Plain()) {
         return LiteralComputerMove(state, random, lists);
     }
+    const PatternScan scan = ScanPatterns(bits);
+    if (scan.HoldsFive) {
+        return LiteralComputerMove(state, random, lists);
+    }
+    // The lists of the board the rules saw, whichever rule chose; none on a full board, where
+    // the move stops before it would collect them.
     lists.Clear();
-    CompactCatalogue compact;
-    const std::optional<Point> placed = rules::PlayMove(state, FastView(bits), random, compact);
-    CopyList(compact.PairRuns, lists.PairRuns);
-    CopyList(compact.TripleRuns, lists.TripleRuns);
-    CopyList(compact.UserTripleRuns, lists.UserTripleRuns);
+    const std::optional<Point> placed = rules::PlayMoveLazily(state, FastView(bits, scan), random);
+    if (placed) {
+        Collect(bits, lists);
+    }
     return placed;
 }
 
 std::optional<Point> ComputerMove(GameState& state, RandomSource& random) {
     const BitBoard bits(state.Board);
-    if (NeedsFullWalk(bits)) {
+    const PatternScan scan = bits.Plain() ? ScanPatterns(bits) : PatternScan{};
+    if (!bits.Plain() || scan.HoldsFive) {
         RunCatalogue lists;
         return LiteralComputerMove(state, random, lists);
     }
-    CompactCatalogue compact;
-    return rules::PlayMove(state, FastView(bits), random, compact);
+    return rules::PlayMoveLazily(state, FastView(bits, scan), random);
 }
 
 }  // namespace gomoku
