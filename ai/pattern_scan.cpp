@@ -1,51 +1,103 @@
 #include "ai/pattern_scan.h"
 
 #include <bit>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gomoku {
 
 namespace {
 
-struct ColumnPatterns {
-    std::uint32_t five = 0;                // start cells of a five already there, either colour
-    std::array<std::uint32_t, 3> fill{};   // cells where a stone of v closes a line of v to five
-    std::array<std::uint32_t, 3> split{};  // stones of v that start a split three
+// A five through a cell has a stones on one side of it and 4 - a on the other. A split three is
+// k = -1, 2 and 4 empty with a stone at 1, or k = -1, 1 and 4 empty with a stone at 2, and
+// stones at 0 and 3. Written once over Ops, so that it runs on one column or on four.
+
+#if defined(__SSE2__)
+
+// Four neighbouring columns in the lanes of one register.
+struct Ops {
+    using Word = __m128i;
+    static Word And(Word a, Word b) { return _mm_and_si128(a, b); }
+    static Word Or(Word a, Word b) { return _mm_or_si128(a, b); }
+    template <Step S, int K>
+    static Word Along(const BitBoard& b, std::uint8_t value, int x) {
+        const Word m =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.Columns(value) + x + K * S.dX));
+        constexpr int dy = K * S.dY;
+        if constexpr (dy > 0) {
+            return _mm_srli_epi32(m, dy);
+        } else if constexpr (dy < 0) {
+            return _mm_slli_epi32(m, -dy);
+        } else {
+            return m;
+        }
+    }
+    static Word Zero() { return _mm_setzero_si128(); }
+    static void Store(Word w, std::uint32_t* to) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), w);
+    }
+    static constexpr int Lanes = 4;
 };
 
-// One code's share of a column, for both colours. A five through a cell has a stones on one
-// side and 4 - a on the other; a split three is k = -1, 2 and 4 empty with a stone at 1, or
-// k = -1, 1 and 4 empty with a stone at 2, and stones at 0 and 3.
-template <Step S>
-void ScanCode(const BitBoard& b, int x, ColumnPatterns& out) {
-    const std::uint32_t eBefore = b.Along<S, -1>(Empty, x);
-    const std::uint32_t e1 = b.Along<S, 1>(Empty, x);
-    const std::uint32_t e2 = b.Along<S, 2>(Empty, x);
-    const std::uint32_t e4 = b.Along<S, 4>(Empty, x);
-    for (const std::uint8_t v : {UserStone, ComputerStone}) {
-        const std::uint32_t s1 = b.Along<S, 1>(v, x);
-        const std::uint32_t s2 = b.Along<S, 2>(v, x);
-        const std::uint32_t s3 = b.Along<S, 3>(v, x);
-        const std::uint32_t a2 = s1 & s2;
-        const std::uint32_t a3 = a2 & s3;
-        const std::uint32_t a4 = a3 & b.Along<S, 4>(v, x);
-        const std::uint32_t b1 = b.Along<S, -1>(v, x);
-        const std::uint32_t b2 = b1 & b.Along<S, -2>(v, x);
-        const std::uint32_t b3 = b2 & b.Along<S, -3>(v, x);
-        const std::uint32_t b4 = b3 & b.Along<S, -4>(v, x);
-        const std::uint32_t own = b.Column(v, x);
-        out.five |= own & a4;
-        out.fill[v] |= a4 | b4 | (a3 & b1) | (a2 & b2) | (s1 & b3);
-        out.split[v] |= own & eBefore & s3 & e4 & ((s1 & e2) | (e1 & s2));
+#else
+
+struct Ops {
+    using Word = std::uint32_t;
+    static Word And(Word a, Word b) { return a & b; }
+    static Word Or(Word a, Word b) { return a | b; }
+    template <Step S, int K>
+    static Word Along(const BitBoard& b, std::uint8_t value, int x) {
+        return b.Along<S, K>(value, x);
     }
+    static Word Zero() { return 0; }
+    static void Store(Word w, std::uint32_t* to) { *to = w; }
+    static constexpr int Lanes = 1;
+};
+
+#endif
+
+using Word = Ops::Word;
+
+struct Patterns {
+    Word fives = Ops::Zero();
+    // Plain arrays: a vector type's alignment does not carry into std::array's argument.
+    Word fill[3] = {Ops::Zero(), Ops::Zero(), Ops::Zero()};
+    Word split[3] = {Ops::Zero(), Ops::Zero(), Ops::Zero()};
+};
+
+template <Step S, std::uint8_t V>
+void ScanColour(const BitBoard& b, int x, Word eBefore, Word e1, Word e2, Word e4, Patterns& p) {
+    const Word s1 = Ops::Along<S, 1>(b, V, x);
+    const Word s2 = Ops::Along<S, 2>(b, V, x);
+    const Word s3 = Ops::Along<S, 3>(b, V, x);
+    const Word a2 = Ops::And(s1, s2);
+    const Word a3 = Ops::And(a2, s3);
+    const Word a4 = Ops::And(a3, Ops::Along<S, 4>(b, V, x));
+    const Word b1 = Ops::Along<S, -1>(b, V, x);
+    const Word b2 = Ops::And(b1, Ops::Along<S, -2>(b, V, x));
+    const Word b3 = Ops::And(b2, Ops::Along<S, -3>(b, V, x));
+    const Word b4 = Ops::And(b3, Ops::Along<S, -4>(b, V, x));
+    const Word own = Ops::Along<S, 0>(b, V, x);
+    p.fives = Ops::Or(p.fives, Ops::And(own, a4));
+    const Word fill = Ops::Or(Ops::Or(Ops::Or(a4, b4), Ops::Or(Ops::And(a3, b1), Ops::And(a2, b2))),
+                              Ops::And(s1, b3));
+    p.fill[V] = Ops::Or(p.fill[V], fill);
+    const Word frame = Ops::And(Ops::And(own, eBefore), Ops::And(s3, e4));
+    const Word inner = Ops::Or(Ops::And(s1, e2), Ops::And(e1, s2));
+    p.split[V] = Ops::Or(p.split[V], Ops::And(frame, inner));
 }
 
-ColumnPatterns ScanColumn(const BitBoard& b, int x) {
-    ColumnPatterns p;
-    ScanCode<StepRight>(b, x, p);
-    ScanCode<StepDownRight>(b, x, p);
-    ScanCode<StepDown>(b, x, p);
-    ScanCode<StepDownLeft>(b, x, p);
-    return p;
+template <Step S>
+void ScanCode(const BitBoard& b, int x, Patterns& p) {
+    const Word eBefore = Ops::Along<S, -1>(b, Empty, x);
+    const Word e1 = Ops::Along<S, 1>(b, Empty, x);
+    const Word e2 = Ops::Along<S, 2>(b, Empty, x);
+    const Word e4 = Ops::Along<S, 4>(b, Empty, x);
+    ScanColour<S, UserStone>(b, x, eBefore, e1, e2, e4, p);
+    ScanColour<S, ComputerStone>(b, x, eBefore, e1, e2, e4, p);
 }
 
 // The split three that the stone at (x, y) starts, in the order of the rules' table.
@@ -81,30 +133,45 @@ Point SplitGap(const BitBoard& b, std::uint8_t v, int x, int y) {
 
 }  // namespace
 
-PatternScan ScanPatterns(const BitBoard& b) {
-    std::array<std::array<std::uint32_t, BoardSize>, 3> fill{};
-    std::array<std::array<std::uint32_t, BoardSize>, 3> split{};
-    std::uint32_t fives = 0;
-    for (int x = 0; x < BoardSize; ++x) {
-        const ColumnPatterns p = ScanColumn(b, x);
-        const std::uint32_t empty = b.Column(Empty, x);
-        fives |= p.five;
+void ScanColumns(const BitBoard& b, ColumnPatterns& out) {
+    static_assert(BoardSize % Ops::Lanes == 0);
+    Word fives = Ops::Zero();
+    for (int x = 0; x < BoardSize; x += Ops::Lanes) {
+        Patterns p;
+        ScanCode<StepRight>(b, x, p);
+        ScanCode<StepDownRight>(b, x, p);
+        ScanCode<StepDown>(b, x, p);
+        ScanCode<StepDownLeft>(b, x, p);
+        fives = Ops::Or(fives, p.fives);
+        const Word empty = Ops::Along<StepDown, 0>(b, Empty, x);
         for (const std::uint8_t v : {UserStone, ComputerStone}) {
-            fill[v][static_cast<std::size_t>(x)] = p.fill[v] & empty;
-            split[v][static_cast<std::size_t>(x)] = p.split[v];
+            Ops::Store(Ops::And(p.fill[v], empty), &out.Fill[v][static_cast<std::size_t>(x)]);
+            Ops::Store(p.split[v], &out.Split[v][static_cast<std::size_t>(x)]);
         }
     }
+    std::array<std::uint32_t, Ops::Lanes> lanes{};
+    Ops::Store(fives, lanes.data());
+    out.Fives = 0;
+    for (const std::uint32_t lane : lanes) {
+        out.Fives |= lane;
+    }
+}
+
+PatternScan ScanPatterns(const BitBoard& b) {
+    ColumnPatterns columns;
+    ScanColumns(b, columns);
     PatternScan scan;
-    scan.HoldsFive = fives != 0;
+    scan.HoldsFive = columns.Fives != 0;
     for (const std::uint8_t v : {UserStone, ComputerStone}) {
         for (int x = 0; x < BoardSize; ++x) {
-            if (const std::uint32_t cells = fill[v][static_cast<std::size_t>(x)]; cells != 0) {
+            if (const std::uint32_t cells = columns.Fill[v][static_cast<std::size_t>(x)]; cells) {
                 scan.FiveCell[v] = Point{x, std::countr_zero(cells)};
                 break;
             }
         }
         for (int x = 0; x < BoardSize; ++x) {
-            if (const std::uint32_t starts = split[v][static_cast<std::size_t>(x)]; starts != 0) {
+            if (const std::uint32_t starts = columns.Split[v][static_cast<std::size_t>(x)];
+                starts) {
                 scan.SplitThreeGap[v] = SplitGap(b, v, x, std::countr_zero(starts));
                 break;
             }

@@ -9,20 +9,31 @@
 
 namespace gomoku {
 
-// What rules 1 to 4 look for, for both colours at once, and whether a five already stands: one
-// pass over the columns of the masks, without a branch on what a column holds.
+// What rules 1 to 4 look for in each column, for both colours, and the fives already there.
+struct ColumnPatterns {
+    std::uint32_t Fives = 0;  // start cells, in any column, of a five of either colour
+    // Indexed by the stone value 1 or 2, then by the column: the empty cells where a stone of
+    // that value makes five, and the stones of that value that start a split three. Left as
+    // they are until ScanColumns fills them; row 0 is never used.
+    std::array<std::array<std::uint32_t, BoardSize>, 3> Fill;
+    std::array<std::array<std::uint32_t, BoardSize>, 3> Split;
+};
+
+// Every column at once, without a branch on what a column holds. Meaningful for boards of the
+// values 0, 1 and 2 only (BitBoard::Plain).
+void ScanColumns(const BitBoard& b, ColumnPatterns& out);
+
+// The cells that rules 1 to 4 choose, for both colours, and whether a five already stands.
 struct PatternScan {
     bool HoldsFive = false;
     // Indexed by the stone value 1 or 2: the first empty cell in walk order where a stone of that
-    // value makes five.
+    // value makes five. A five already there does not count.
     std::array<std::optional<Point>, 3> FiveCell;
-    // The same for the gap of a split three, at the first stone in walk order that starts one,
+    // The gap of a split three of that value, at the first stone in walk order that starts one,
     // with the gap at step 2 tried before the gap at step 1, code by code.
     std::array<std::optional<Point>, 3> SplitThreeGap;
 };
 
-// Meaningful for boards of the values 0, 1 and 2 only (BitBoard::Plain). A five that already
-// stands sets HoldsFive; the cells then answer as if it were not there.
 PatternScan ScanPatterns(const BitBoard& b);
 
 }  // namespace gomoku

@@ -371,4 +371,28 @@ GameState FullBoardPosition() {
     return s;
 }
 
+GameState DenseBoardPosition(std::uint64_t seed, int stones) {
+    Rng rng(seed);
+    GameState s;
+    std::vector<Point> cells = AllCells(0, BoardSize - 1);
+    Shuffle(cells, rng);
+    std::uint8_t mover = UserStone;
+    int placed = 0;
+    for (const Point p : cells) {
+        if (placed == stones) {
+            break;
+        }
+        const std::uint8_t other = mover == UserStone ? ComputerStone : UserStone;
+        if (!MakesFive(s.Board, p, mover)) {
+            s.Board[p.X][p.Y] = mover;
+            mover = other;
+            ++placed;
+        } else if (!MakesFive(s.Board, p, other)) {
+            s.Board[p.X][p.Y] = other;
+            ++placed;
+        }
+    }
+    return s;
+}
+
 }  // namespace gomoku::testing

@@ -41,5 +41,8 @@ GameState RandomLegalPosition(std::uint64_t seed, int stones);
 GameState SparseGridPosition();
 // Every cell filled, runs of at most two along every line, so no five.
 GameState FullBoardPosition();
+// Up to `stones` stones on random cells, colours by turns, each where it makes no five (the
+// other colour where the first would, none where both would): a dense board of a long game.
+GameState DenseBoardPosition(std::uint64_t seed, int stones);
 
 }  // namespace gomoku::testing
