@@ -21,9 +21,6 @@ class BitBoard {
     // False when some cell holds a value other than 0, 1 and 2.
     bool Plain() const { return plain_; }
 
-    // The number of stones of 1 or 2 on the board.
-    int Stones(std::uint8_t value) const { return stones_[value]; }
-
     std::uint32_t Column(std::uint8_t value, int x) const { return masks_[value][x + Pad]; }
 
     // Column(value, x) at [x], for x from -Pad to BoardSize + Pad - 1: for readers that take
@@ -49,7 +46,6 @@ class BitBoard {
 
   private:
     std::array<std::array<std::uint32_t, BoardSize + 2 * Pad>, 3> masks_{};
-    std::array<int, 3> stones_{};
     bool plain_ = true;
 };
 

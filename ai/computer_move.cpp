@@ -93,83 +93,6 @@ void Collect(const BitBoard& b, Lists& lists) {
     }
 }
 
-// The rows of column x whose cell K steps along S lies on the board.
-template <Step S, int K>
-std::uint32_t OnRows(int x) {
-    const int column = x + K * S.dX;
-    if (column < 0 || column >= BoardSize) {
-        return 0;
-    }
-    constexpr int dy = K * S.dY;
-    if constexpr (dy >= 0) {
-        return BitBoard::AllRows >> dy;
-    } else {
-        return (BitBoard::AllRows << -dy) & BitBoard::AllRows;
-    }
-}
-
-// Rules 5 to 7 read their lists in list order: by start column, then row, then code. The first
-// entry a rule takes is therefore the first set bit, in that order, of the masks below. Each
-// mask holds the entries of one list in column x that the rule would take.
-
-// Rule 5: an own three with its four counted cells on the board and three or four of them empty.
-struct ExtendableThrees {
-    template <Step S>
-    static std::uint32_t Of(const BitBoard& b, int x) {
-        const std::uint32_t triples = b.Column(ComputerStone, x) & b.Along<S, 1>(ComputerStone, x) &
-                                      b.Along<S, 2>(ComputerStone, x);
-        const std::uint32_t n1 = b.Along<S, -1>(Empty, x);
-        const std::uint32_t n2 = b.Along<S, -2>(Empty, x);
-        const std::uint32_t f1 = b.Along<S, 3>(Empty, x);
-        const std::uint32_t f2 = b.Along<S, 4>(Empty, x);
-        const std::uint32_t threeOpen = (n1 & n2 & (f1 | f2)) | (f1 & f2 & (n1 | n2));
-        return triples & OnRows<S, -2>(x) & OnRows<S, 4>(x) & threeOpen;
-    }
-};
-
-// Rule 6: the user's three with both ends empty.
-struct OpenUserThrees {
-    template <Step S>
-    static std::uint32_t Of(const BitBoard& b, int x) {
-        return b.Column(UserStone, x) & b.Along<S, 1>(UserStone, x) & b.Along<S, 2>(UserStone, x) &
-               b.Along<S, -1>(Empty, x) & b.Along<S, 3>(Empty, x);
-    }
-};
-
-// Rule 7: an own pair with an empty end.
-struct ExtendablePairs {
-    template <Step S>
-    static std::uint32_t Of(const BitBoard& b, int x) {
-        return b.Column(ComputerStone, x) & b.Along<S, 1>(ComputerStone, x) &
-               (b.Along<S, -1>(Empty, x) | b.Along<S, 2>(Empty, x));
-    }
-};
-
-// The first entry, in list order, that the rule takes.
-template <class Rule>
-std::optional<RunEntry> FirstEntry(const BitBoard& b) {
-    for (int x = 0; x < BoardSize; ++x) {
-        const std::array<std::uint32_t, 4> m = {
-            Rule::template Of<StepRight>(b, x), Rule::template Of<StepDownRight>(b, x),
-            Rule::template Of<StepDown>(b, x), Rule::template Of<StepDownLeft>(b, x)};
-        const std::uint32_t any = m[0] | m[1] | m[2] | m[3];
-        if (any == 0) {
-            continue;
-        }
-        const int y = std::countr_zero(any);
-        for (std::uint8_t dir = DirRight; dir <= DirDownLeft; ++dir) {
-            if ((m[dir - 1] >> y) & 1u) {
-                return RunEntry{x, y, dir};
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-// A list of 1001 slots holds every run while no colour has more than 250 stones, as one stone
-// starts at most four runs of a list.
-constexpr int kStonesThatFitTheLists = static_cast<int>(RunList::Capacity - 1) / 4;
-
 // The board read from its column masks, for a board without a five and with only the values
 // 0, 1 and 2, on which a trial stone can only complete a five through its own cell.
 class FastView {
@@ -185,6 +108,35 @@ class FastView {
                 f(x, std::countr_zero(stones));
             }
         }
+    }
+
+    // The neighbour walk, with which of its five neighbours is empty read for every stone from
+    // the masks first, so that only the choice among them waits on the candidate of the moment.
+    void NeighbourWalk(Point& candidate) const {
+        static constexpr int kDx[5] = {1, 1, 0, -1, 0};
+        static constexpr int kDy[5] = {0, 1, 1, 0, -1};
+        int cx = candidate.X;
+        int cy = candidate.Y;
+        int r = (cx + cy) % 5;
+        for (int x = 0; x < BoardSize; ++x) {
+            std::uint32_t stones = b_.Column(ComputerStone, x);
+            if (stones == 0) {
+                continue;
+            }
+            const std::array<std::uint32_t, 5> open = {
+                b_.Along<Step{1, 0}, 1>(Empty, x), b_.Along<Step{1, 1}, 1>(Empty, x),
+                b_.Along<Step{0, 1}, 1>(Empty, x), b_.Along<Step{-1, 0}, 1>(Empty, x),
+                b_.Along<Step{0, -1}, 1>(Empty, x)};
+            for (; stones != 0; stones &= stones - 1) {
+                const int y = std::countr_zero(stones);
+                if ((open[static_cast<std::size_t>(r)] >> y) & 1u) {
+                    cx = x + kDx[r];
+                    cy = y + kDy[r];
+                    r = (cx + cy) % 5;
+                }
+            }
+        }
+        candidate = {cx, cy};
     }
 
     bool CentreHasEmptyCell() const {
@@ -225,24 +177,23 @@ class FastView {
     // Rules 5 to 7 straight from the masks; from lists only where a list could overflow and
     // drop the run a rule would take.
     std::optional<Point> RunRules() const {
-        if (b_.Stones(ComputerStone) > kStonesThatFitTheLists ||
-            b_.Stones(UserStone) > kStonesThatFitTheLists) {
+        const std::optional<RunRuleEntry> run = ScanRunRules(b_);
+        if (!run) {
             CompactCatalogue lists;
             gomoku::Collect(b_, lists);
             return rules::RunRules(*this, lists);
         }
-        if (const auto run = FirstEntry<ExtendableThrees>(b_)) {
-            const rules::RunCells r(*run);
-            return r.Empty(*this, -1) ? r.At(-1) : r.At(3);
+        const rules::RunCells r(run->Entry);
+        switch (run->Rule) {
+            case 5:
+                return r.Empty(*this, -1) ? r.At(-1) : r.At(3);
+            case 6:
+                return r.At(-1);
+            case 7:
+                return r.Empty(*this, -1) ? r.At(-1) : r.At(2);
+            default:
+                return std::nullopt;
         }
-        if (const auto run = FirstEntry<OpenUserThrees>(b_)) {
-            return rules::RunCells(*run).At(-1);
-        }
-        if (const auto run = FirstEntry<ExtendablePairs>(b_)) {
-            const rules::RunCells r(*run);
-            return r.Empty(*this, -1) ? r.At(-1) : r.At(2);
-        }
-        return std::nullopt;
     }
 
   private:

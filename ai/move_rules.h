@@ -20,6 +20,7 @@
 // and its lists PairRuns, TripleRuns and UserTripleRuns walk as runs with X, Y and Dir. A view
 // for PlayMoveLazily offers, instead of Collect:
 //   std::optional<Point> RunRules()              rules 5 to 7
+//   void NeighbourWalk(Point& candidate)         as NeighbourWalk below
 
 namespace gomoku::rules {
 
@@ -189,7 +190,7 @@ std::optional<Point> PlayMoveLazily(GameState& state, const View& view, RandomSo
     if (rule) {
         candidate = *rule;
     } else {
-        NeighbourWalk(view, candidate);
+        view.NeighbourWalk(candidate);
     }
     state.Board[candidate.X][candidate.Y] = ComputerStone;
     return candidate;

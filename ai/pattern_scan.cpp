@@ -15,17 +15,58 @@ namespace {
 // k = -1, 2 and 4 empty with a stone at 1, or k = -1, 1 and 4 empty with a stone at 2, and
 // stones at 0 and 3. Written once over Ops, so that it runs on one column or on four.
 
+// One column.
+struct ScalarOps {
+    using Word = std::uint32_t;
+    static Word And(Word a, Word b) { return a & b; }
+    static Word Or(Word a, Word b) { return a | b; }
+    template <Step S, int K>
+    static Word Along(const BitBoard& b, std::uint8_t value, int x) {
+        return Along<S, K>(b.Columns(value), x);
+    }
+    template <Step S, int K>
+    static Word Along(const std::uint32_t* columns, int x) {
+        const Word m = columns[x + K * S.dX];
+        constexpr int dy = K * S.dY;
+        if constexpr (dy > 0) {
+            return m >> dy;
+        } else if constexpr (dy < 0) {
+            return m << -dy;
+        } else {
+            return m;
+        }
+    }
+    static Word Zero() { return 0; }
+    static bool IsZero(Word w) { return w == 0; }
+    // The set bits of the first n columns from `columns`.
+    static int Count(const std::uint32_t* columns, int n) {
+        int count = 0;
+        for (int x = 0; x < n; ++x) {
+            std::uint32_t v = columns[x];
+            v = v - ((v >> 1) & 0x55555555u);
+            v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+            count += static_cast<int>((((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+        }
+        return count;
+    }
+    static void Store(Word w, std::uint32_t* to) { *to = w; }
+    static constexpr int Lanes = 1;
+};
+
 #if defined(__SSE2__)
 
 // Four neighbouring columns in the lanes of one register.
-struct Ops {
+struct VectorOps {
     using Word = __m128i;
     static Word And(Word a, Word b) { return _mm_and_si128(a, b); }
     static Word Or(Word a, Word b) { return _mm_or_si128(a, b); }
     template <Step S, int K>
     static Word Along(const BitBoard& b, std::uint8_t value, int x) {
-        const Word m =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.Columns(value) + x + K * S.dX));
+        return Along<S, K>(b.Columns(value), x);
+    }
+    template <Step S, int K>
+    static Word Along(const std::uint32_t* columns, int x) {
+        const Word m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + x + K * S.dX));
         constexpr int dy = K * S.dY;
         if constexpr (dy > 0) {
             return _mm_srli_epi32(m, dy);
@@ -36,26 +77,37 @@ struct Ops {
         }
     }
     static Word Zero() { return _mm_setzero_si128(); }
+    static bool IsZero(Word w) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(w, _mm_setzero_si128())) == 0xFFFF;
+    }
+    // The set bits of the first n columns from `columns`, n a multiple of four and below 64: the
+    // byte sums of the bit counts stay below 256.
+    static int Count(const std::uint32_t* columns, int n) {
+        const __m128i m1 = _mm_set1_epi8(0x55);
+        const __m128i m2 = _mm_set1_epi8(0x33);
+        const __m128i m4 = _mm_set1_epi8(0x0F);
+        __m128i bytes = _mm_setzero_si128();
+        for (int x = 0; x < n; x += Lanes) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + x));
+            v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi16(v, 1), m1));
+            v = _mm_add_epi8(_mm_and_si128(v, m2), _mm_and_si128(_mm_srli_epi16(v, 2), m2));
+            v = _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi16(v, 4)), m4);
+            bytes = _mm_add_epi8(bytes, v);
+        }
+        const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
+        return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
     static void Store(Word w, std::uint32_t* to) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to), w);
     }
     static constexpr int Lanes = 4;
 };
 
+using Ops = VectorOps;
+
 #else
 
-struct Ops {
-    using Word = std::uint32_t;
-    static Word And(Word a, Word b) { return a & b; }
-    static Word Or(Word a, Word b) { return a | b; }
-    template <Step S, int K>
-    static Word Along(const BitBoard& b, std::uint8_t value, int x) {
-        return b.Along<S, K>(value, x);
-    }
-    static Word Zero() { return 0; }
-    static void Store(Word w, std::uint32_t* to) { *to = w; }
-    static constexpr int Lanes = 1;
-};
+using Ops = ScalarOps;
 
 #endif
 
@@ -68,6 +120,7 @@ struct Patterns {
     Word split[3] = {Ops::Zero(), Ops::Zero(), Ops::Zero()};
 };
 
+// Inlined, so that the loads that the codes and colours share are made once.
 template <Step S, std::uint8_t V>
 void ScanColour(const BitBoard& b, int x, Word eBefore, Word e1, Word e2, Word e4, Patterns& p) {
     const Word s1 = Ops::Along<S, 1>(b, V, x);
@@ -131,12 +184,189 @@ Point SplitGap(const BitBoard& b, std::uint8_t v, int x, int y) {
     return *SplitGapAt<StepDownLeft>(b, v, x, y);  // the scan found a shape at this stone
 }
 
+// Every row of the board's columns, none of the columns past its edges.
+constexpr std::array<std::uint32_t, BoardSize + 2 * BitBoard::Pad> kOnBoardColumns = [] {
+    std::array<std::uint32_t, BoardSize + 2 * BitBoard::Pad> on{};
+    for (int x = 0; x < BoardSize; ++x) {
+        on[static_cast<std::size_t>(x + BitBoard::Pad)] = BitBoard::AllRows;
+    }
+    return on;
+}();
+
+// The start cells in column x (or four columns from x) of the entries that rules 5 to 7 take,
+// one code at a time: an own three with its four counted cells on the board and three or four
+// of them empty; the user's three with both ends empty; an own pair with an empty end.
+template <class O, Step S>
+typename O::Word ExtendableThrees(const BitBoard& b, int x) {
+    using W = typename O::Word;
+    const std::uint32_t* on = kOnBoardColumns.data() + BitBoard::Pad;
+    const W n1 = O::template Along<S, -1>(b, Empty, x);
+    const W n2 = O::template Along<S, -2>(b, Empty, x);
+    const W f1 = O::template Along<S, 3>(b, Empty, x);
+    const W f2 = O::template Along<S, 4>(b, Empty, x);
+    const W triples = O::And(O::And(O::template Along<S, 0>(b, ComputerStone, x),
+                                    O::template Along<S, 1>(b, ComputerStone, x)),
+                             O::template Along<S, 2>(b, ComputerStone, x));
+    const W counted = O::And(O::template Along<S, -2>(on, x), O::template Along<S, 4>(on, x));
+    const W threeOpen =
+        O::Or(O::And(O::And(n1, n2), O::Or(f1, f2)), O::And(O::And(f1, f2), O::Or(n1, n2)));
+    return O::And(O::And(triples, counted), threeOpen);
+}
+
+template <class O, Step S>
+typename O::Word OpenUserThrees(const BitBoard& b, int x) {
+    return O::And(
+        O::And(O::And(O::template Along<S, 0>(b, UserStone, x),
+                      O::template Along<S, 1>(b, UserStone, x)),
+               O::template Along<S, 2>(b, UserStone, x)),
+        O::And(O::template Along<S, -1>(b, Empty, x), O::template Along<S, 3>(b, Empty, x)));
+}
+
+template <class O, Step S>
+typename O::Word ExtendablePairs(const BitBoard& b, int x) {
+    return O::And(
+        O::And(O::template Along<S, 0>(b, ComputerStone, x),
+               O::template Along<S, 1>(b, ComputerStone, x)),
+        O::Or(O::template Along<S, -1>(b, Empty, x), O::template Along<S, 2>(b, Empty, x)));
+}
+
+// Each rule as a type that the scans take.
+struct ExtendableThreesRule {
+    template <class O, Step S>
+    static typename O::Word Of(const BitBoard& b, int x) {
+        return ExtendableThrees<O, S>(b, x);
+    }
+};
+struct OpenUserThreesRule {
+    template <class O, Step S>
+    static typename O::Word Of(const BitBoard& b, int x) {
+        return OpenUserThrees<O, S>(b, x);
+    }
+};
+struct ExtendablePairsRule {
+    template <class O, Step S>
+    static typename O::Word Of(const BitBoard& b, int x) {
+        return ExtendablePairs<O, S>(b, x);
+    }
+};
+
+template <class Rule, class O>
+typename O::Word AnyCode(const BitBoard& b, int x) {
+    return O::Or(
+        O::Or(Rule::template Of<O, StepRight>(b, x), Rule::template Of<O, StepDownRight>(b, x)),
+        O::Or(Rule::template Of<O, StepDown>(b, x), Rule::template Of<O, StepDownLeft>(b, x)));
+}
+
+// The rule's first entry in list order: the first start column, its first row, then the first
+// code at that cell.
+template <class Rule>
+std::optional<RunEntry> FirstEntry(const BitBoard& b, std::uint32_t groups,
+                                   const std::array<std::uint32_t, BoardSize>& starts) {
+    if (groups == 0) {
+        return std::nullopt;
+    }
+    for (int x = std::countr_zero(groups) * Ops::Lanes;; ++x) {
+        const std::uint32_t any = starts[static_cast<std::size_t>(x)];
+        if (any == 0) {
+            continue;
+        }
+        const int y = std::countr_zero(any);
+        auto at = [&](std::uint32_t mask) { return ((mask >> y) & 1u) != 0; };
+        std::uint8_t dir = DirDownLeft;
+        if (at(Rule::template Of<ScalarOps, StepRight>(b, x))) {
+            dir = DirRight;
+        } else if (at(Rule::template Of<ScalarOps, StepDownRight>(b, x))) {
+            dir = DirDownRight;
+        } else if (at(Rule::template Of<ScalarOps, StepDown>(b, x))) {
+            dir = DirDown;
+        }
+        return RunEntry{x, y, dir};
+    }
+}
+
+// The masks of one rule for every column, and the groups of columns where any is set; the
+// groups without a stone of `stones` are passed over, as every run starts at one.
+template <class Rule>
+std::optional<RunEntry> ScanRule(const BitBoard& b, std::uint8_t stones) {
+    std::array<std::uint32_t, BoardSize> starts;
+    std::uint32_t groups = 0;
+    for (int x = 0; x < BoardSize; x += Ops::Lanes) {
+        const auto i = static_cast<std::size_t>(x);
+        if (Ops::IsZero(Ops::Along<StepDown, 0>(b, stones, x))) {
+            continue;
+        }
+        const Word m = AnyCode<Rule, Ops>(b, x);
+        Ops::Store(m, &starts[i]);
+        groups |= Ops::IsZero(m) ? 0 : 1u << (x / Ops::Lanes);
+    }
+    return FirstEntry<Rule>(b, groups, starts);
+}
+
 }  // namespace
 
-void ScanColumns(const BitBoard& b, ColumnPatterns& out) {
+std::optional<RunRuleEntry> ScanRunRules(const BitBoard& b) {
+    // A list of 1001 slots holds every run while no colour has more than 250 stones, as one
+    // stone starts at most four runs of a list.
+    constexpr int kStonesThatFit = static_cast<int>(RunList::Capacity - 1) / 4;
+    if (Ops::Count(b.Columns(ComputerStone), BoardSize) > kStonesThatFit ||
+        Ops::Count(b.Columns(UserStone), BoardSize) > kStonesThatFit) {
+        return std::nullopt;
+    }
+    if (const auto e = ScanRule<ExtendableThreesRule>(b, ComputerStone)) {
+        return RunRuleEntry{5, *e};
+    }
+    if (const auto e = ScanRule<OpenUserThreesRule>(b, UserStone)) {
+        return RunRuleEntry{6, *e};
+    }
+    if (const auto e = ScanRule<ExtendablePairsRule>(b, ComputerStone)) {
+        return RunRuleEntry{7, *e};
+    }
+    return RunRuleEntry{};
+}
+
+namespace {
+
+// Every column, or with skipEmpty every column but those with no stone within four columns,
+// where nothing can be found.
+// Bit g set where the columns of group g, from column g * Lanes, hold something.
+struct Groups {
+    std::array<std::uint32_t, 3> fill{};
+    std::array<std::uint32_t, 3> split{};
+};
+
+// The first column of the first group in `groups` whose mask is not zero.
+int FirstColumn(std::uint32_t groups, const std::array<std::uint32_t, BoardSize>& masks) {
+    if (groups == 0) {
+        return -1;
+    }
+    for (int x = std::countr_zero(groups) * Ops::Lanes;; ++x) {
+        if (masks[static_cast<std::size_t>(x)] != 0) {
+            return x;
+        }
+    }
+}
+
+template <bool SkipEmpty>
+void Scan(const BitBoard& b, ColumnPatterns& out, Groups& groups) {
     static_assert(BoardSize % Ops::Lanes == 0);
     Word fives = Ops::Zero();
     for (int x = 0; x < BoardSize; x += Ops::Lanes) {
+        const auto i = static_cast<std::size_t>(x);
+        if constexpr (SkipEmpty) {
+            Word near = Ops::Zero();
+            for (const std::uint8_t v : {UserStone, ComputerStone}) {
+                near = Ops::Or(near, Ops::Or(Ops::Along<StepRight, -4>(b, v, x),
+                                             Ops::Or(Ops::Along<StepDown, 0>(b, v, x),
+                                                     Ops::Along<StepRight, 4>(b, v, x))));
+            }
+            if (Ops::IsZero(near)) {
+                for (const std::uint8_t v : {UserStone, ComputerStone}) {
+                    Ops::Store(Ops::Zero(), &out.Fill[v][i]);
+                    Ops::Store(Ops::Zero(), &out.Split[v][i]);
+                }
+                continue;
+            }
+        }
         Patterns p;
         ScanCode<StepRight>(b, x, p);
         ScanCode<StepDownRight>(b, x, p);
@@ -145,8 +375,14 @@ void ScanColumns(const BitBoard& b, ColumnPatterns& out) {
         fives = Ops::Or(fives, p.fives);
         const Word empty = Ops::Along<StepDown, 0>(b, Empty, x);
         for (const std::uint8_t v : {UserStone, ComputerStone}) {
-            Ops::Store(Ops::And(p.fill[v], empty), &out.Fill[v][static_cast<std::size_t>(x)]);
-            Ops::Store(p.split[v], &out.Split[v][static_cast<std::size_t>(x)]);
+            const Word fill = Ops::And(p.fill[v], empty);
+            Ops::Store(fill, &out.Fill[v][i]);
+            Ops::Store(p.split[v], &out.Split[v][i]);
+            if constexpr (SkipEmpty) {
+                const std::uint32_t group = 1u << (x / Ops::Lanes);
+                groups.fill[v] |= Ops::IsZero(fill) ? 0 : group;
+                groups.split[v] |= Ops::IsZero(p.split[v]) ? 0 : group;
+            }
         }
     }
     std::array<std::uint32_t, Ops::Lanes> lanes{};
@@ -157,24 +393,32 @@ void ScanColumns(const BitBoard& b, ColumnPatterns& out) {
     }
 }
 
+// With everything inlined, as the branches keep the loop small enough for its registers.
+[[gnu::flatten]] void ScanSkipping(const BitBoard& b, ColumnPatterns& out, Groups& groups) {
+    Scan<true>(b, out, groups);
+}
+
+}  // namespace
+
+void ScanColumns(const BitBoard& b, ColumnPatterns& out) {
+    Groups unused;
+    Scan<false>(b, out, unused);
+}
+
 PatternScan ScanPatterns(const BitBoard& b) {
     ColumnPatterns columns;
-    ScanColumns(b, columns);
+    Groups groups;
+    ScanSkipping(b, columns, groups);
     PatternScan scan;
     scan.HoldsFive = columns.Fives != 0;
     for (const std::uint8_t v : {UserStone, ComputerStone}) {
-        for (int x = 0; x < BoardSize; ++x) {
-            if (const std::uint32_t cells = columns.Fill[v][static_cast<std::size_t>(x)]; cells) {
-                scan.FiveCell[v] = Point{x, std::countr_zero(cells)};
-                break;
-            }
+        if (const int x = FirstColumn(groups.fill[v], columns.Fill[v]); x >= 0) {
+            scan.FiveCell[v] =
+                Point{x, std::countr_zero(columns.Fill[v][static_cast<std::size_t>(x)])};
         }
-        for (int x = 0; x < BoardSize; ++x) {
-            if (const std::uint32_t starts = columns.Split[v][static_cast<std::size_t>(x)];
-                starts) {
-                scan.SplitThreeGap[v] = SplitGap(b, v, x, std::countr_zero(starts));
-                break;
-            }
+        if (const int x = FirstColumn(groups.split[v], columns.Split[v]); x >= 0) {
+            scan.SplitThreeGap[v] =
+                SplitGap(b, v, x, std::countr_zero(columns.Split[v][static_cast<std::size_t>(x)]));
         }
     }
     return scan;

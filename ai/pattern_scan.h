@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ai/bit_board.h"
+#include "ai/run_catalogue.h"
 #include "game/board.h"
 
 namespace gomoku {
@@ -19,8 +20,8 @@ struct ColumnPatterns {
     std::array<std::array<std::uint32_t, BoardSize>, 3> Split;
 };
 
-// Every column at once, without a branch on what a column holds. Meaningful for boards of the
-// values 0, 1 and 2 only (BitBoard::Plain).
+// Every column, without a branch on what a column holds. Meaningful for boards of the values 0,
+// 1 and 2 only (BitBoard::Plain).
 void ScanColumns(const BitBoard& b, ColumnPatterns& out);
 
 // The cells that rules 1 to 4 choose, for both colours, and whether a five already stands.
@@ -34,6 +35,20 @@ struct PatternScan {
     std::array<std::optional<Point>, 3> SplitThreeGap;
 };
 
+// The same scan, passing over the columns with no stone within four columns of them.
 PatternScan ScanPatterns(const BitBoard& b);
+
+// The entry that rules 5 to 7 take from their lists: the first rule, in that order, that takes
+// one, and its first entry in list order (start column, then row, then code) that it accepts:
+// an own three with its four counted cells on the board and three of them empty (rule 5), the
+// user's three with both ends empty (rule 6), an own pair with an empty end (rule 7). Found from
+// the masks, as if the lists held every run; none where a colour has more than 250 stones, as
+// the lists may then drop the run a rule would take.
+struct RunRuleEntry {
+    std::uint8_t Rule = 0;  // 5, 6 or 7; 0 when no rule takes an entry
+    RunEntry Entry;
+};
+
+std::optional<RunRuleEntry> ScanRunRules(const BitBoard& b);
 
 }  // namespace gomoku

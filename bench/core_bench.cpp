@@ -299,7 +299,7 @@ int main(int argc, char** argv) {
     MedianTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
     table.Print("Computer player and game core", rows);
-    PrintFloorTable(table.Repetitions(rows.front().benchmark));
+    PrintFloorTable(std::max(1, table.Repetitions(rows.front().benchmark)));
     benchmark::Shutdown();
     return 0;
 }
