@@ -395,4 +395,23 @@ GameState DenseBoardPosition(std::uint64_t seed, int stones) {
     return s;
 }
 
+GameState RandomBoardPosition(std::uint64_t seed) {
+    Rng rng(seed ^ 0x72616e646f6dULL);
+    GameState s;
+    const int density = Below(rng, 101);
+    const int twoPercent = Below(rng, 101);
+    for (int x = 0; x < BoardSize; ++x) {
+        for (int y = 0; y < BoardSize; ++y) {
+            if (Chance(rng, density)) {
+                s.Board[x][y] = Chance(rng, twoPercent) ? ComputerStone : UserStone;
+            }
+        }
+    }
+    if (seed % 2 == 1) {
+        BreakFives(s.Board, rng);
+    }
+    RandomRecord(s, rng);
+    return s;
+}
+
 }  // namespace gomoku::testing
