@@ -52,6 +52,7 @@ struct ScalarOps {
     static void Store(Word w, std::uint32_t* to) { *to = w; }
     static constexpr int Lanes = 1;
 };
+static_assert(ScalarOps::Lanes == 1);
 
 #if defined(__SSE2__)
 

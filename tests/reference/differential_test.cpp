@@ -29,8 +29,8 @@
 
 // The fast computer player against the reference: the same cell, the same draws, the same
 // board and record, the same run lists, on every board of the corpus and every move of whole
-// automatic games. GOMOKU_DIFF_POSITIONS and GOMOKU_DIFF_GAMES set the sizes (the benchmark
-// command runs the full ones).
+// automatic games, and on random boards. GOMOKU_DIFF_POSITIONS, GOMOKU_DIFF_RANDOM_BOARDS and
+// GOMOKU_DIFF_GAMES set the sizes (the benchmark command runs the full ones).
 
 namespace gomoku::testing {
 namespace {
