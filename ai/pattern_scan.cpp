@@ -121,7 +121,6 @@ struct Patterns {
     Word split[3] = {Ops::Zero(), Ops::Zero(), Ops::Zero()};
 };
 
-// Inlined, so that the loads that the codes and colours share are made once.
 template <Step S, std::uint8_t V>
 void ScanColour(const BitBoard& b, int x, Word eBefore, Word e1, Word e2, Word e4, Patterns& p) {
     const Word s1 = Ops::Along<S, 1>(b, V, x);

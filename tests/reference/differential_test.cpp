@@ -274,7 +274,6 @@ TEST(FastAgainstReference, CorpusPositions) {
     EXPECT_GT(total.noDraw, 0u);
     EXPECT_GT(total.fullBoard, 0u);
     EXPECT_GT(total.holdsFive, 0u);
-    EXPECT_GT(total.crowded, 0u);
 }
 
 // Boards of any density and mix, most of them far from anything a game reaches: the same
@@ -312,6 +311,41 @@ TEST(FastAgainstReference, RandomBoards) {
     EXPECT_GT(total.tried, 0u);
     EXPECT_GT(total.fullBoard, 0u);
     EXPECT_GT(total.holdsFive, 0u);
+}
+
+// White nearly everywhere, black on every cell with (x + 2y) % 5 == 0, so that no line holds
+// five of either; then a few white stones of the last columns taken off. With more than 250
+// white stones the fast player reads rules 5 to 7 from its lists, as a list might drop runs;
+// the pairs with an empty end come late in PairRuns.
+TEST(FastAgainstReference, CrowdedBoardsWithoutAFive) {
+    std::size_t longLists = 0;
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        GameState position;
+        for (int x = 0; x < BoardSize; ++x) {
+            for (int y = 0; y < BoardSize; ++y) {
+                position.Board[x][y] = (x + 2 * y) % 5 == 0 ? UserStone : ComputerStone;
+            }
+        }
+        SeededRandom pick(seed);
+        const int taken = 1 + static_cast<int>(seed % 8);
+        for (int i = 0; i < taken; ++i) {
+            const int x = 14 + pick.Draw() % 6;
+            const int y = 2 * pick.Draw();
+            if (position.Board[x][y] == ComputerStone) {
+                position.Board[x][y] = Empty;
+            }
+        }
+        ASSERT_FALSE(FindFive(position.Board));
+        ASSERT_GT(position.Board.CountStones(ComputerStone), 250);
+        RunCatalogue fastLists;
+        RunCatalogue refLists;
+        Coverage coverage;
+        EXPECT_EQ(Compare(position, seed, fastLists, refLists, coverage), "")
+            << "seed " << seed << "\n"
+            << Picture(position.Board);
+        longLists += refLists.PairRuns.size() > 800 ? 1 : 0;
+    }
+    EXPECT_EQ(longLists, 40u);
 }
 
 // The board's cells as the rules of the run lists read them.
