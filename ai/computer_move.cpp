@@ -172,7 +172,12 @@ class FastView {
         return cell;
     }
 
-    std::optional<Point> SplitThree(std::uint8_t v) const { return scan_.SplitThreeGap[v]; }
+    std::optional<Point> SplitThree(std::uint8_t v) const {
+        if (const std::optional<Point> start = scan_.SplitThreeStart[v]) {
+            return SplitThreeGap(b_, v, *start);
+        }
+        return std::nullopt;
+    }
 
     // Rules 5 to 7 straight from the masks; from lists only where a list could overflow and
     // drop the run a rule would take.

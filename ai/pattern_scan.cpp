@@ -171,7 +171,11 @@ std::optional<Point> SplitGapAt(const BitBoard& b, std::uint8_t v, int x, int y)
     return std::nullopt;
 }
 
-Point SplitGap(const BitBoard& b, std::uint8_t v, int x, int y) {
+}  // namespace
+
+Point SplitThreeGap(const BitBoard& b, std::uint8_t v, Point start) {
+    const int x = start.X;
+    const int y = start.Y;
     if (auto p = SplitGapAt<StepRight>(b, v, x, y)) {
         return *p;
     }
@@ -181,8 +185,10 @@ Point SplitGap(const BitBoard& b, std::uint8_t v, int x, int y) {
     if (auto p = SplitGapAt<StepDown>(b, v, x, y)) {
         return *p;
     }
-    return *SplitGapAt<StepDownLeft>(b, v, x, y);  // the scan found a shape at this stone
+    return SplitGapAt<StepDownLeft>(b, v, x, y).value();  // the scan found a shape at this stone
 }
+
+namespace {
 
 // Every row of the board's columns, none of the columns past its edges.
 constexpr std::array<std::uint32_t, BoardSize + 2 * BitBoard::Pad> kOnBoardColumns = [] {
@@ -417,8 +423,8 @@ PatternScan ScanPatterns(const BitBoard& b) {
                 Point{x, std::countr_zero(columns.Fill[v][static_cast<std::size_t>(x)])};
         }
         if (const int x = FirstColumn(groups.split[v], columns.Split[v]); x >= 0) {
-            scan.SplitThreeGap[v] =
-                SplitGap(b, v, x, std::countr_zero(columns.Split[v][static_cast<std::size_t>(x)]));
+            scan.SplitThreeStart[v] =
+                Point{x, std::countr_zero(columns.Split[v][static_cast<std::size_t>(x)])};
         }
     }
     return scan;

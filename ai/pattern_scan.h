@@ -30,13 +30,17 @@ struct PatternScan {
     // Indexed by the stone value 1 or 2: the first empty cell in walk order where a stone of that
     // value makes five. A five already there does not count.
     std::array<std::optional<Point>, 3> FiveCell;
-    // The gap of a split three of that value, at the first stone in walk order that starts one,
-    // with the gap at step 2 tried before the gap at step 1, code by code.
-    std::array<std::optional<Point>, 3> SplitThreeGap;
+    // The first stone of that value in walk order that starts a split three.
+    std::array<std::optional<Point>, 3> SplitThreeStart;
 };
 
 // The same scan, passing over the columns with no stone within four columns of them.
 PatternScan ScanPatterns(const BitBoard& b);
+
+// The gap that rules 3 and 4 play for the split three of value that starts at start: the gap at
+// step 2 before the gap at step 1, code by code. Put off until a rule asks, as most moves are
+// chosen before.
+Point SplitThreeGap(const BitBoard& b, std::uint8_t value, Point start);
 
 // The entry that rules 5 to 7 take from their lists: the first rule, in that order, that takes
 // one, and its first entry in list order (start column, then row, then code) that it accepts:

@@ -505,7 +505,9 @@ void CheckScans(const GameState& s) {
         GameState trial = s;
         Require(scan.FiveCell[v] == LiteralFiveByTrial(trial, v),
                 "the scan's cell that makes five differs from the literal trials'");
-        Require(scan.SplitThreeGap[v] == LiteralSplitThree(s.Board, v),
+        Require((scan.SplitThreeStart[v]
+                     ? std::optional<Point>(SplitThreeGap(bits, v, *scan.SplitThreeStart[v]))
+                     : std::nullopt) == LiteralSplitThree(s.Board, v),
                 "the scan's split three differs from the literal scan's");
     }
     const std::optional<RunRuleEntry> run = ScanRunRules(bits);

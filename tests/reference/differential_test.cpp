@@ -379,9 +379,13 @@ std::string CompareScans(const GameState& position) {
                 << CellName(five) << "\n";
         }
         const std::optional<Point> split = LiteralSplitThree(position.Board, v);
-        if (scan.SplitThreeGap[v] != split) {
-            out << "split three of " << int{v} << ": " << CellName(scan.SplitThreeGap[v])
-                << ", literal " << CellName(split) << "\n";
+        const std::optional<Point> gap =
+            scan.SplitThreeStart[v]
+                ? std::optional<Point>(SplitThreeGap(bits, v, *scan.SplitThreeStart[v]))
+                : std::nullopt;
+        if (gap != split) {
+            out << "split three of " << int{v} << ": " << CellName(gap) << ", literal "
+                << CellName(split) << "\n";
         }
     }
     const std::optional<RunRuleEntry> run = ScanRunRules(bits);
