@@ -121,7 +121,12 @@ struct Patterns {
     Word split[3] = {Ops::Zero(), Ops::Zero(), Ops::Zero()};
 };
 
-template <Step S, std::uint8_t V>
+// What a group of columns still has to be searched for: everything; once a cell where black
+// makes five has been found, the fives and the cells where white makes five (rule 1 still comes
+// first); once a cell where white makes five has been found, only the fives already there.
+enum class Need { All, WhiteFillAndFives, Fives };
+
+template <Step S, std::uint8_t V, bool Fill, bool Split>
 void ScanColour(const BitBoard& b, int x, Word eBefore, Word e1, Word e2, Word e4, Patterns& p) {
     const Word s1 = Ops::Along<S, 1>(b, V, x);
     const Word s2 = Ops::Along<S, 2>(b, V, x);
@@ -129,28 +134,41 @@ void ScanColour(const BitBoard& b, int x, Word eBefore, Word e1, Word e2, Word e
     const Word a2 = Ops::And(s1, s2);
     const Word a3 = Ops::And(a2, s3);
     const Word a4 = Ops::And(a3, Ops::Along<S, 4>(b, V, x));
-    const Word b1 = Ops::Along<S, -1>(b, V, x);
-    const Word b2 = Ops::And(b1, Ops::Along<S, -2>(b, V, x));
-    const Word b3 = Ops::And(b2, Ops::Along<S, -3>(b, V, x));
-    const Word b4 = Ops::And(b3, Ops::Along<S, -4>(b, V, x));
     const Word own = Ops::Along<S, 0>(b, V, x);
     p.fives = Ops::Or(p.fives, Ops::And(own, a4));
-    const Word fill = Ops::Or(Ops::Or(Ops::Or(a4, b4), Ops::Or(Ops::And(a3, b1), Ops::And(a2, b2))),
-                              Ops::And(s1, b3));
-    p.fill[V] = Ops::Or(p.fill[V], fill);
-    const Word frame = Ops::And(Ops::And(own, eBefore), Ops::And(s3, e4));
-    const Word inner = Ops::Or(Ops::And(s1, e2), Ops::And(e1, s2));
-    p.split[V] = Ops::Or(p.split[V], Ops::And(frame, inner));
+    if constexpr (Fill) {
+        const Word b1 = Ops::Along<S, -1>(b, V, x);
+        const Word b2 = Ops::And(b1, Ops::Along<S, -2>(b, V, x));
+        const Word b3 = Ops::And(b2, Ops::Along<S, -3>(b, V, x));
+        const Word b4 = Ops::And(b3, Ops::Along<S, -4>(b, V, x));
+        const Word fill =
+            Ops::Or(Ops::Or(Ops::Or(a4, b4), Ops::Or(Ops::And(a3, b1), Ops::And(a2, b2))),
+                    Ops::And(s1, b3));
+        p.fill[V] = Ops::Or(p.fill[V], fill);
+    }
+    if constexpr (Split) {
+        const Word frame = Ops::And(Ops::And(own, eBefore), Ops::And(s3, e4));
+        const Word inner = Ops::Or(Ops::And(s1, e2), Ops::And(e1, s2));
+        p.split[V] = Ops::Or(p.split[V], Ops::And(frame, inner));
+    }
 }
 
-template <Step S>
+template <Step S, Need N>
 void ScanCode(const BitBoard& b, int x, Patterns& p) {
     const Word eBefore = Ops::Along<S, -1>(b, Empty, x);
     const Word e1 = Ops::Along<S, 1>(b, Empty, x);
     const Word e2 = Ops::Along<S, 2>(b, Empty, x);
     const Word e4 = Ops::Along<S, 4>(b, Empty, x);
-    ScanColour<S, UserStone>(b, x, eBefore, e1, e2, e4, p);
-    ScanColour<S, ComputerStone>(b, x, eBefore, e1, e2, e4, p);
+    ScanColour<S, UserStone, N == Need::All, N == Need::All>(b, x, eBefore, e1, e2, e4, p);
+    ScanColour<S, ComputerStone, N != Need::Fives, N == Need::All>(b, x, eBefore, e1, e2, e4, p);
+}
+
+template <Need N>
+void ScanGroup(const BitBoard& b, int x, Patterns& p) {
+    ScanCode<StepRight, N>(b, x, p);
+    ScanCode<StepDownRight, N>(b, x, p);
+    ScanCode<StepDown, N>(b, x, p);
+    ScanCode<StepDownLeft, N>(b, x, p);
 }
 
 // The split three that the stone at (x, y) starts, in the order of the rules' table.
@@ -332,8 +350,9 @@ std::optional<RunRuleEntry> ScanRunRules(const BitBoard& b) {
 
 namespace {
 
-// Every column, or with skipEmpty every column but those with no stone within four columns,
-// where nothing can be found.
+// Every column; or, with SkipEmpty, every column but those with no stone within four columns,
+// where nothing can be found, and past a cell where a stone makes five only what a rule before
+// it could still find.
 // Bit g set where the columns of group g, from column g * Lanes, hold something.
 struct Groups {
     std::array<std::uint32_t, 3> fill{};
@@ -374,10 +393,13 @@ void Scan(const BitBoard& b, ColumnPatterns& out, Groups& groups) {
             }
         }
         Patterns p;
-        ScanCode<StepRight>(b, x, p);
-        ScanCode<StepDownRight>(b, x, p);
-        ScanCode<StepDown>(b, x, p);
-        ScanCode<StepDownLeft>(b, x, p);
+        if (!SkipEmpty || (groups.fill[UserStone] == 0 && groups.fill[ComputerStone] == 0)) {
+            ScanGroup<Need::All>(b, x, p);
+        } else if (groups.fill[ComputerStone] == 0) {
+            ScanGroup<Need::WhiteFillAndFives>(b, x, p);
+        } else {
+            ScanGroup<Need::Fives>(b, x, p);
+        }
         fives = Ops::Or(fives, p.fives);
         const Word empty = Ops::Along<StepDown, 0>(b, Empty, x);
         for (const std::uint8_t v : {UserStone, ComputerStone}) {
@@ -417,15 +439,22 @@ PatternScan ScanPatterns(const BitBoard& b) {
     ScanSkipping(b, columns, groups);
     PatternScan scan;
     scan.HoldsFive = columns.Fives != 0;
-    for (const std::uint8_t v : {UserStone, ComputerStone}) {
-        if (const int x = FirstColumn(groups.fill[v], columns.Fill[v]); x >= 0) {
-            scan.FiveCell[v] =
-                Point{x, std::countr_zero(columns.Fill[v][static_cast<std::size_t>(x)])};
-        }
-        if (const int x = FirstColumn(groups.split[v], columns.Split[v]); x >= 0) {
-            scan.SplitThreeStart[v] =
-                Point{x, std::countr_zero(columns.Split[v][static_cast<std::size_t>(x)])};
-        }
+    auto first = [](std::uint32_t set, const std::array<std::uint32_t, BoardSize>& masks) {
+        const int x = FirstColumn(set, masks);
+        return x < 0 ? std::nullopt
+                     : std::optional<Point>(
+                           Point{x, std::countr_zero(masks[static_cast<std::size_t>(x)])});
+    };
+    scan.FiveCell[ComputerStone] = first(groups.fill[ComputerStone], columns.Fill[ComputerStone]);
+    if (scan.FiveCell[ComputerStone]) {
+        return scan;
+    }
+    scan.FiveCell[UserStone] = first(groups.fill[UserStone], columns.Fill[UserStone]);
+    if (scan.FiveCell[UserStone]) {
+        return scan;
+    }
+    for (const std::uint8_t v : {ComputerStone, UserStone}) {
+        scan.SplitThreeStart[v] = first(groups.split[v], columns.Split[v]);
     }
     return scan;
 }

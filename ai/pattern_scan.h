@@ -24,7 +24,10 @@ struct ColumnPatterns {
 // 1 and 2 only (BitBoard::Plain).
 void ScanColumns(const BitBoard& b, ColumnPatterns& out);
 
-// The cells that rules 1 to 4 choose, for both colours, and whether a five already stands.
+// The cells that rules 1 to 4 choose, for both colours, and whether a five already stands. Each
+// cell is looked for only while the rules before it in their order (1: white makes five, 2:
+// black makes five, 3 and 4: the split threes of white and of black) have found none, and is
+// none otherwise.
 struct PatternScan {
     bool HoldsFive = false;
     // Indexed by the stone value 1 or 2: the first empty cell in walk order where a stone of that

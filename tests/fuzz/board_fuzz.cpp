@@ -501,14 +501,22 @@ void CheckScans(const GameState& s) {
     if (stands) {
         return;
     }
-    for (const std::uint8_t v : {UserStone, ComputerStone}) {
+    // In the rules' order; the scan looks for each only while those before it found nothing.
+    bool found = false;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint8_t v = i % 2 == 0 ? ComputerStone : UserStone;
         GameState trial = s;
-        Require(scan.FiveCell[v] == LiteralFiveByTrial(trial, v),
-                "the scan's cell that makes five differs from the literal trials'");
-        Require((scan.SplitThreeStart[v]
-                     ? std::optional<Point>(SplitThreeGap(bits, v, *scan.SplitThreeStart[v]))
-                     : std::nullopt) == LiteralSplitThree(s.Board, v),
-                "the scan's split three differs from the literal scan's");
+        const std::optional<Point> literal =
+            i < 2 ? LiteralFiveByTrial(trial, v) : LiteralSplitThree(s.Board, v);
+        std::optional<Point> got;
+        if (i < 2) {
+            got = scan.FiveCell[v];
+        } else if (scan.SplitThreeStart[v]) {
+            got = SplitThreeGap(bits, v, *scan.SplitThreeStart[v]);
+        }
+        Require(got == (found ? std::nullopt : literal),
+                "the scan of both colours differs from the literal scans of one colour");
+        found = found || (i < 2 && literal);
     }
     const std::optional<RunRuleEntry> run = ScanRunRules(bits);
     if (!run) {

@@ -371,21 +371,28 @@ std::string CompareScans(const GameState& position) {
     if (holdsFive) {
         return out.str();
     }
-    for (const std::uint8_t v : {UserStone, ComputerStone}) {
+    // The literal scans in the rules' order; the scan looks for each only while those before
+    // it found nothing.
+    std::optional<Point> want[4];
+    std::optional<Point> got[4];
+    const char* names[4] = {"white's five", "black's five", "white's split three",
+                            "black's split three"};
+    bool found = false;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint8_t v = i % 2 == 0 ? ComputerStone : UserStone;
         GameState trial = position;
-        const std::optional<Point> five = LiteralFiveByTrial(trial, v);
-        if (scan.FiveCell[v] != five) {
-            out << "five of " << int{v} << ": " << CellName(scan.FiveCell[v]) << ", literal "
-                << CellName(five) << "\n";
+        const std::optional<Point> literal =
+            i < 2 ? LiteralFiveByTrial(trial, v) : LiteralSplitThree(position.Board, v);
+        want[i] = found ? std::nullopt : literal;
+        found = found || (i < 2 && literal);
+        if (i < 2) {
+            got[i] = scan.FiveCell[v];
+        } else if (scan.SplitThreeStart[v]) {
+            got[i] = SplitThreeGap(bits, v, *scan.SplitThreeStart[v]);
         }
-        const std::optional<Point> split = LiteralSplitThree(position.Board, v);
-        const std::optional<Point> gap =
-            scan.SplitThreeStart[v]
-                ? std::optional<Point>(SplitThreeGap(bits, v, *scan.SplitThreeStart[v]))
-                : std::nullopt;
-        if (gap != split) {
-            out << "split three of " << int{v} << ": " << CellName(gap) << ", literal "
-                << CellName(split) << "\n";
+        if (got[i] != want[i]) {
+            out << names[i] << ": " << CellName(got[i]) << ", literal " << CellName(want[i])
+                << "\n";
         }
     }
     const std::optional<RunRuleEntry> run = ScanRunRules(bits);
