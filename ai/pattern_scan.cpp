@@ -308,22 +308,23 @@ std::optional<RunEntry> FirstEntry(const BitBoard& b, std::uint32_t groups,
     }
 }
 
-// The masks of one rule for every column, and the groups of columns where any is set; the
-// groups without a stone of `stones` are passed over, as every run starts at one.
+// The rule's masks, a group of columns at a time up to the first group where one is set, which
+// holds the first entry; the groups without a stone of `stones` are passed over, as every run
+// starts at one.
 template <class Rule>
 std::optional<RunEntry> ScanRule(const BitBoard& b, std::uint8_t stones) {
     std::array<std::uint32_t, BoardSize> starts;
-    std::uint32_t groups = 0;
     for (int x = 0; x < BoardSize; x += Ops::Lanes) {
-        const auto i = static_cast<std::size_t>(x);
         if (Ops::IsZero(Ops::Along<StepDown, 0>(b, stones, x))) {
             continue;
         }
         const Word m = AnyCode<Rule, Ops>(b, x);
-        Ops::Store(m, &starts[i]);
-        groups |= Ops::IsZero(m) ? 0 : 1u << (x / Ops::Lanes);
+        if (!Ops::IsZero(m)) {
+            Ops::Store(m, &starts[static_cast<std::size_t>(x)]);
+            return FirstEntry<Rule>(b, 1u << (x / Ops::Lanes), starts);
+        }
     }
-    return FirstEntry<Rule>(b, groups, starts);
+    return std::nullopt;
 }
 
 }  // namespace
