@@ -23,6 +23,10 @@ class BitBoard {
 
     std::uint32_t Column(std::uint8_t value, int x) const { return masks_[value][x + Pad]; }
 
+    // Column(value, x) at [x], for x from -Pad to BoardSize + Pad - 1: for readers that take
+    // several columns at a time.
+    const std::uint32_t* Columns(std::uint8_t value) const { return masks_[value].data() + Pad; }
+
     bool Holds(std::uint8_t value, int x, int y) const {
         return OnBoard(x, y) && ((masks_[value][x + Pad] >> y) & 1u) != 0;
     }

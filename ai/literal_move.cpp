@@ -7,10 +7,8 @@
 
 namespace gomoku {
 
-namespace {
-
 // Rules 1 and 2: the first empty cell where a stone of value makes five.
-std::optional<Point> FiveByTrial(GameState& state, std::uint8_t value) {
+std::optional<Point> LiteralFiveByTrial(GameState& state, std::uint8_t value) {
     for (int x = 0; x < BoardSize; ++x) {
         for (int y = 0; y < BoardSize; ++y) {
             std::uint8_t& cell = state.Board[x][y];
@@ -28,6 +26,8 @@ std::optional<Point> FiveByTrial(GameState& state, std::uint8_t value) {
     return std::nullopt;
 }
 
+namespace {
+
 // The cell k steps from (x, y) along a direction.
 struct Ray {
     int x;
@@ -40,9 +40,11 @@ struct Ray {
     Point At(int k) const { return {X(k), Y(k)}; }
 };
 
+}  // namespace
+
 // Rules 3 and 4: three of value in four adjacent cells with one gap, both outer cells empty.
 // At each stone the gap at step 2 is tried before the gap at step 1, direction by direction.
-std::optional<Point> SplitThree(const Board& board, std::uint8_t value) {
+std::optional<Point> LiteralSplitThree(const Board& board, std::uint8_t value) {
     for (int x = 0; x < BoardSize; ++x) {
         for (int y = 0; y < BoardSize; ++y) {
             if (board[x][y] != value) {
@@ -68,6 +70,8 @@ std::optional<Point> SplitThree(const Board& board, std::uint8_t value) {
     }
     return std::nullopt;
 }
+
+namespace {
 
 // The board read cell by cell through its checked index.
 class LiteralView {
@@ -112,10 +116,10 @@ class LiteralView {
     bool IsFull() const { return board_.IsFull(); }
     void Collect(RunCatalogue& lists) const { lists.Collect(board_); }
     std::optional<Point> FiveByTrial(GameState& state, std::uint8_t value) const {
-        return gomoku::FiveByTrial(state, value);
+        return LiteralFiveByTrial(state, value);
     }
     std::optional<Point> SplitThree(std::uint8_t value) const {
-        return gomoku::SplitThree(board_, value);
+        return LiteralSplitThree(board_, value);
     }
 
   private:

@@ -15,6 +15,12 @@ namespace gomoku {
 std::optional<Point> LiteralComputerMove(GameState& state, RandomSource& random,
                                          RunCatalogue& lists);
 
+// Its scans for rules 1 to 4, one colour at a time: the first empty cell where a trial stone of
+// value makes five (the trials may record a five, as in a move), and the gap of the first split
+// three of value.
+std::optional<Point> LiteralFiveByTrial(GameState& state, std::uint8_t value);
+std::optional<Point> LiteralSplitThree(const Board& board, std::uint8_t value);
+
 // The literal player handed to game control, with its run lists kept between moves.
 class LiteralPlayer final : public ComputerPlayer {
   public:

@@ -17,7 +17,10 @@
 //   void Collect(Lists& lists)                   the collection scan, into lists the caller cleared
 //   std::optional<Point> FiveByTrial(GameState&, std::uint8_t v)    rules 1 and 2
 //   std::optional<Point> SplitThree(std::uint8_t v)                  rules 3 and 4
-// and its lists PairRuns, TripleRuns and UserTripleRuns walk as runs with X, Y and Dir.
+// and its lists PairRuns, TripleRuns and UserTripleRuns walk as runs with X, Y and Dir. A view
+// for PlayMoveLazily offers, instead of Collect:
+//   std::optional<Point> RunRules()              rules 5 to 7
+//   void NeighbourWalk(Point& candidate)         as NeighbourWalk below
 
 namespace gomoku::rules {
 
@@ -125,6 +128,17 @@ std::optional<Point> ExtendPair(const View& view, const List& pairs) {
     return std::nullopt;
 }
 
+// Rules 5 to 7 over the lists, in their order.
+template <class View, class Lists>
+std::optional<Point> RunRules(const View& view, const Lists& lists) {
+    std::optional<Point> rule = ExtendThree(view, lists.TripleRuns);
+    if (!rule)
+        rule = BlockOpenThree(view, lists.UserTripleRuns);
+    if (!rule)
+        rule = ExtendPair(view, lists.PairRuns);
+    return rule;
+}
+
 // One call: the default move, the neighbour walk, the collection scan, the first rule that
 // chooses a cell, and the stone on the cell chosen. Nothing on a full board.
 template <class View, class Lists>
@@ -145,13 +159,38 @@ std::optional<Point> PlayMove(GameState& state, const View& view, RandomSource& 
     if (!rule)
         rule = view.SplitThree(UserStone);
     if (!rule)
-        rule = ExtendThree(view, lists.TripleRuns);
-    if (!rule)
-        rule = BlockOpenThree(view, lists.UserTripleRuns);
-    if (!rule)
-        rule = ExtendPair(view, lists.PairRuns);
+        rule = RunRules(view, lists);
     if (rule) {
         candidate = *rule;
+    }
+    state.Board[candidate.X][candidate.Y] = ComputerStone;
+    return candidate;
+}
+
+// PlayMove with each step done only when its result is used: rules 5 to 7 (the view's
+// RunRules, which may read the runs from wherever it likes) only when rules 1 to 4 choose
+// nothing, and the neighbour walk only when no rule chooses. Neither draws nor changes the
+// board, so the draws, the cell and the record are PlayMove's.
+template <class View>
+std::optional<Point> PlayMoveLazily(GameState& state, const View& view, RandomSource& random) {
+    if (view.IsFull()) {
+        return std::nullopt;
+    }
+    Point candidate = DefaultMove(state.Board, view, random);
+
+    std::optional<Point> rule = view.FiveByTrial(state, ComputerStone);
+    if (!rule)
+        rule = view.FiveByTrial(state, UserStone);
+    if (!rule)
+        rule = view.SplitThree(ComputerStone);
+    if (!rule)
+        rule = view.SplitThree(UserStone);
+    if (!rule)
+        rule = view.RunRules();
+    if (rule) {
+        candidate = *rule;
+    } else {
+        view.NeighbourWalk(candidate);
     }
     state.Board[candidate.X][candidate.Y] = ComputerStone;
     return candidate;

@@ -1,15 +1,20 @@
 // The computer player, the five check and whole automatic games, each beside the same work done
-// by the straightforward reference in the same run.
+// by the straightforward reference in the same run; then the computer's move beside its floor,
+// on the positions of automatic games and on dense boards.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ai/bit_board.h"
 #include "ai/computer_move.h"
 #include "ai/literal_move.h"
+#include "ai/pattern_scan.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
 #include "median_table.h"
@@ -117,6 +122,135 @@ int AutoGameMoves() {
     return stones;
 }
 
+// The floor of a move: the column masks, and for both colours the cells where a stone makes
+// five, the fives already there and the split threes, over every column without a branch. A
+// move does at least this much before it knows which rule chooses.
+std::uint32_t Floor(const Board& board) {
+    const BitBoard b(board);
+    ColumnPatterns p;
+    ScanColumns(b, p);
+    return p.Fives ^ p.Fill[UserStone][7] ^ p.Split[ComputerStone][11] ^ (b.Plain() ? 0 : 1);
+}
+
+// Records every position the player is handed, as it sees it (for black, colours exchanged).
+class RecordingPlayer final : public ComputerPlayer {
+  public:
+    std::optional<Point> ComputerMove(GameState& state, RandomSource& random) override {
+        seen.push_back(state);
+        return player_.ComputerMove(state, random);
+    }
+
+    std::vector<GameState> seen;
+
+  private:
+    FastPlayer player_;
+};
+
+// The positions of whole automatic games, seeds from 1 on, until there are `count`.
+std::vector<GameState> AutoGamePositions(std::size_t count) {
+    SilentView view;
+    RecordingPlayer player;
+    for (std::uint64_t seed = 1; player.seen.size() < count; ++seed) {
+        SeededRandom random(seed);
+        Game game(view, random, player);
+        game.AutoPlay();
+    }
+    player.seen.resize(count);
+    return player.seen;
+}
+
+std::vector<GameState> DenseBoards(int count) {
+    std::vector<GameState> out;
+    for (int i = 0; i < count; ++i) {
+        out.push_back(testing::DenseBoardPosition(1000 + static_cast<std::uint64_t>(i),
+                                                  200 + (i * 200) / count));
+    }
+    return out;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Seconds per call of f, from `runs` calls in a row.
+template <class F>
+double PerCall(int runs, F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i) {
+        f();
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return took.count() / runs;
+}
+
+struct FloorFigures {
+    double move;   // median over the positions of each one's median
+    double floor;  // the same for the floor
+    double ratio;  // median over the positions of move / floor
+};
+
+// Each position's move and floor timed by turns, `rounds` times; a position's figure is the
+// median of its rounds, and the figures of the set are medians over its positions.
+FloorFigures MoveBesideFloor(const std::vector<GameState>& positions, int rounds) {
+    constexpr int kRuns = 32;
+    std::vector<double> moves;
+    std::vector<double> floors;
+    std::vector<double> ratios;
+    ScriptedRandom draws(testing::DrawsOf(7, 1 << 14));
+    for (const GameState& p : positions) {
+        std::vector<double> m;
+        std::vector<double> f;
+        for (int r = 0; r < rounds; ++r) {
+            f.push_back(PerCall(kRuns, [&] { benchmark::DoNotOptimize(Floor(p.Board)); }));
+            m.push_back(PerCall(kRuns, [&] {
+                GameState s = p;
+                draws.Restart();
+                benchmark::DoNotOptimize(ComputerMove(s, draws));
+                benchmark::DoNotOptimize(s);
+            }));
+        }
+        moves.push_back(Median(m));
+        floors.push_back(Median(f));
+        ratios.push_back(moves.back() / floors.back());
+    }
+    return {Median(moves), Median(floors), Median(ratios)};
+}
+
+// printf pads by bytes; "µ" takes two bytes and one column.
+std::string Pad(const std::string& text, std::size_t width) {
+    std::size_t columns = 0;
+    for (const unsigned char c : text) {
+        columns += (c & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return text + std::string(columns < width ? width - columns : 0, ' ');
+}
+
+void PrintFloorTable(int rounds) {
+    constexpr double kTarget = 1.5;
+    const std::vector<std::pair<std::string, std::vector<GameState>>> sets = {
+        {"positions of automatic games (seeds 1 on)", AutoGamePositions(2150)},
+        {"dense boards (200-399 stones)", DenseBoards(200)},
+    };
+    std::printf(
+        "\nComputer move beside its floor (masks, fives and split threes of both colours, "
+        "branch-free): medians over the positions of %d rounds each\n\n",
+        rounds);
+    std::printf("%-48s%-12s%-12s%-14s%-12s\n", "positions", "move", "floor", "move / floor",
+                "target");
+    for (const auto& [name, positions] : sets) {
+        const FloorFigures f = MoveBesideFloor(positions, rounds);
+        char label[96];
+        std::snprintf(label, sizeof label, "%zu %s", positions.size(), name.c_str());
+        char ratio[32];
+        std::snprintf(ratio, sizeof ratio, "%.2fx", f.ratio);
+        std::printf("%-48s%s%s%-14s<= %.1fx    %s\n", label, Pad(Duration(f.move), 12).c_str(),
+                    Pad(Duration(f.floor), 12).c_str(), ratio, kTarget,
+                    f.ratio <= kTarget ? "met" : "MISSED");
+    }
+}
+
 }  // namespace
 }  // namespace gomoku::bench
 
@@ -165,6 +299,7 @@ int main(int argc, char** argv) {
     MedianTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
     table.Print("Computer player and game core", rows);
+    PrintFloorTable(std::max(1, table.Repetitions(rows.front().benchmark)));
     benchmark::Shutdown();
     return 0;
 }

@@ -79,6 +79,7 @@ class BoardColumn {
     friend bool operator==(const BoardColumn&, const BoardColumn&) = default;
 
   private:
+    friend class Board;
     std::array<std::uint8_t, BoardSize> cells_{};
 };
 
@@ -92,6 +93,8 @@ class Board {
     const std::array<BoardColumn, BoardSize>& Columns() const { return columns_; }
 
     void Clear() { columns_ = {}; }
+    // 1 becomes 2 and 2 becomes 1 on every cell, in one pass over the storage; other values stay.
+    void ExchangeStones();
     bool IsFull() const;
     int CountStones(std::uint8_t value) const;
 

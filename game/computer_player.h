@@ -13,8 +13,9 @@ namespace gomoku {
 class ComputerPlayer {
   public:
     virtual ~ComputerPlayer() = default;
-    // Places one stone of 2 on an empty cell and returns that cell; on a full board places
-    // nothing and returns none.
+    // Places one stone of 2 on an empty cell and returns that cell, and changes no other cell
+    // (game control checks for a five only through that cell); on a full board places nothing
+    // and returns none.
     virtual std::optional<Point> ComputerMove(GameState& state, RandomSource& random) = 0;
 };
 

@@ -64,6 +64,43 @@ std::optional<FoundFive> FindFive(const Board& board) {
     return std::nullopt;
 }
 
+// With no five before the stone, each side of it holds at most four stones of its value, so
+// every window of five along a line through it contains it. The walk meets first the window whose
+// middle cell comes first in walk order, and for one middle cell tries the codes in the order
+// 1, 3, 4, 2. The middles of one line run from the third cell to the third from its far end;
+// along code 4 the one with the smaller X is at the far end, not at the start.
+std::optional<FoundFive> FindFiveThrough(const Board& board, Point cell, std::uint8_t value) {
+    auto holds = [&](int x, int y) { return OnBoard(x, y) && Cell(board, x, y) == value; };
+    std::optional<FoundFive> best;
+    if (value == Empty) {
+        return best;
+    }
+    Point bestMiddle{BoardSize, BoardSize};
+    for (const std::uint8_t dir : kTestOrder) {
+        const Step s = DirectionStep(dir);
+        int before = 0;
+        while (before < 4 && holds(cell.X - (before + 1) * s.dX, cell.Y - (before + 1) * s.dY)) {
+            ++before;
+        }
+        int after = 0;
+        while (after < 4 && holds(cell.X + (after + 1) * s.dX, cell.Y + (after + 1) * s.dY)) {
+            ++after;
+        }
+        if (before + after + 1 < 5) {
+            continue;
+        }
+        const Point first{cell.X + (2 - before) * s.dX, cell.Y + (2 - before) * s.dY};
+        const Point last{cell.X + (after - 2) * s.dX, cell.Y + (after - 2) * s.dY};
+        const bool lastFirst = last.X < first.X || (last.X == first.X && last.Y < first.Y);
+        const Point middle = lastFirst ? last : first;
+        if (middle.X < bestMiddle.X || (middle.X == bestMiddle.X && middle.Y < bestMiddle.Y)) {
+            bestMiddle = middle;
+            best = FoundFive{value, middle.X - 2 * s.dX, middle.Y - 2 * s.dY, dir};
+        }
+    }
+    return best;
+}
+
 void RecordFive(GameState& state, const FoundFive& five) {
     state.Winner = five.Value;
     state.WinX = five.X;
@@ -73,6 +110,16 @@ void RecordFive(GameState& state, const FoundFive& five) {
 
 bool CheckFive(GameState& state) {
     const std::optional<FoundFive> five = FindFive(state.Board);
+    if (!five) {
+        return false;
+    }
+    RecordFive(state, *five);
+    return true;
+}
+
+bool CheckFiveThrough(GameState& state, Point cell) {
+    const std::optional<FoundFive> five =
+        FindFiveThrough(state.Board, cell, state.Board[cell.X][cell.Y]);
     if (!five) {
         return false;
     }

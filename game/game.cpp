@@ -23,16 +23,7 @@ int CellIndex(std::int32_t pixel) {
 }  // namespace
 
 void SwapSides(Board& board) {
-    for (int x = 0; x < BoardSize; ++x) {
-        for (int y = 0; y < BoardSize; ++y) {
-            std::uint8_t& cell = board[x][y];
-            if (cell == UserStone) {
-                cell = ComputerStone;
-            } else if (cell == ComputerStone) {
-                cell = UserStone;
-            }
-        }
-    }
+    board.ExchangeStones();
 }
 
 void Game::NewGame() {
@@ -57,11 +48,14 @@ void Game::ComputerFirst() {
 }
 
 bool Game::CheckFive(bool Announce) {
-    const std::optional<FoundFive> five = FindFive(state_.Board);
+    return Conclude(FindFive(state_.Board), Announce);
+}
+
+bool Game::Conclude(const std::optional<FoundFive>& five, bool announce) {
     if (!five) {
         return false;
     }
-    if (Announce) {
+    if (announce) {
         view_.Announce(five->Value == UserStone ? UserWinsText : ComputerWinsText);
     }
     RecordFive(state_, *five);
@@ -92,16 +86,20 @@ void Game::UserMove(std::int32_t x, std::int32_t y) {
     }
     cell = UserStone;
     view_.Redraw();
+    // The whole board here, as it may have been set from outside since the last check.
     if (CheckFive(true)) {
         EndWithFive();
         return;
     }
-    if (!player_.ComputerMove(state_, random_)) {
+    const std::optional<Point> answer = player_.ComputerMove(state_, random_);
+    if (!answer) {
         EndInDraw(true);
         return;
     }
     view_.Redraw();
-    if (CheckFive(true)) {
+    // The check just made found no five, and the player changed only its own cell.
+    const Point a = *answer;
+    if (Conclude(FindFiveThrough(state_.Board, a, state_.Board[a.X][a.Y]), true)) {
         EndWithFive();
     } else if (state_.Board.IsFull()) {
         EndInDraw(true);
@@ -121,30 +119,35 @@ void Game::BlinkTick() {
     view_.Redraw();
 }
 
+// Each check after a stone reads only the lines through it: the game starts on an empty board
+// and goes on only while the check before found nothing, and the player changes no cell but the
+// one it returns.
 void Game::AutoPlay() {
     NewGame();
-    const Point first = CentreCell();
-    state_.Board[first.X][first.Y] = UserStone;
+    Point last = CentreCell();
+    state_.Board[last.X][last.Y] = UserStone;
     for (;;) {
-        if (CheckFive(false)) {
+        if (CheckFiveThrough(state_, last)) {
             break;
         }
         view_.Redraw();
-        if (!player_.ComputerMove(state_, random_)) {
+        const std::optional<Point> white = player_.ComputerMove(state_, random_);
+        if (!white) {
             EndInDraw(false);
             return;
         }
         view_.Redraw();
-        if (CheckFive(false)) {
+        if (CheckFiveThrough(state_, *white)) {
             break;
         }
         SwapSides(state_.Board);
-        const bool placed = player_.ComputerMove(state_, random_).has_value();
+        const std::optional<Point> black = player_.ComputerMove(state_, random_);
         SwapSides(state_.Board);
-        if (!placed) {
+        if (!black) {
             EndInDraw(false);
             return;
         }
+        last = *black;
     }
     EndWithFive();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "game/computer_player.h"
+#include "game/five_in_row.h"
 #include "game/game_state.h"
 #include "game/game_view.h"
 #include "game/random_source.h"
@@ -41,6 +43,8 @@ class Game {
     bool CheckFive(bool Announce);
 
   private:
+    // Announces the five if asked, then records it; false when there is none.
+    bool Conclude(const std::optional<FoundFive>& five, bool announce);
     Point CentreCell();
     void EndWithFive();
     void EndInDraw(bool announce);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,90 @@ INSTANTIATE_TEST_SUITE_P(
                  {{2, 0, 0, 1, 5, 1}, {3, 10, 1, 0, 5, 2}},
                  FoundFive{1, 2, 0, DirDown}}),
     [](const auto& info) { return info.param.name; });
+
+// A stone that completes lines on a board that held no five: the check through it records what
+// the whole-board walk records, also where it makes two fives, an overline, or a five whose
+// first middle cell in walk order is not on the line's first five.
+struct ThroughCase {
+    std::string name;
+    std::vector<Stones> lines;
+    Point stone;
+    std::uint8_t value;
+};
+
+void PrintTo(const ThroughCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FiveThroughTable : public ::testing::TestWithParam<ThroughCase> {};
+
+TEST_P(FiveThroughTable, RecordsWhatTheWholeBoardWalkRecords) {
+    const ThroughCase& c = GetParam();
+    GameState s;
+    s.WinX = 7;
+    s.WinY = 8;
+    s.WinDir = DirDown;
+    s.Winner = ComputerStone;
+    for (const Stones& l : c.lines) {
+        Place(s.Board, Line(l.x0, l.y0, l.dx, l.dy, l.count), l.value);
+    }
+    s.Board[c.stone.X][c.stone.Y] = Empty;
+    ASSERT_FALSE(FindFive(s.Board)) << "the board must hold no five before the stone";
+
+    // Read as if the stone stood there, without setting it.
+    const std::optional<FoundFive> tried = FindFiveThrough(s.Board, c.stone, c.value);
+    s.Board[c.stone.X][c.stone.Y] = c.value;
+    const std::optional<FoundFive> walked = FindFive(s.Board);
+    ASSERT_TRUE(walked);
+    EXPECT_EQ(tried, walked);
+    EXPECT_EQ(FindFiveThrough(s.Board, c.stone, c.value), walked);
+
+    GameState whole = s;
+    EXPECT_TRUE(CheckFive(whole));
+    EXPECT_TRUE(CheckFiveThrough(s, c.stone));
+    EXPECT_EQ(s, whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, FiveThroughTable,
+    ::testing::Values(
+        ThroughCase{"RowEnd", {{3, 3, 1, 0, 5, 1}}, {7, 3}, 1},
+        ThroughCase{"RowStart", {{3, 3, 1, 0, 5, 2}}, {3, 3}, 2},
+        ThroughCase{"DownLeftMiddle", {{4, 0, -1, 1, 5, 1}}, {2, 2}, 1},
+        ThroughCase{
+            "RowAndColumnAtTheStone", {{3, 10, 1, 0, 5, 1}, {5, 8, 0, 1, 5, 1}}, {5, 10}, 1},
+        ThroughCase{"ColumnMiddleBeforeRowMiddle",
+                    {{10, 10, 1, 0, 5, 2}, {10, 6, 0, 1, 5, 2}},
+                    {10, 10},
+                    2},
+        ThroughCase{
+            "BothDiagonalsAtTheStone", {{3, 10, 1, 1, 5, 1}, {7, 10, -1, 1, 5, 1}}, {5, 12}, 1},
+        ThroughCase{"DownLeftMiddleLeftOfTheRow",
+                    {{10, 10, 1, 0, 5, 2}, {10, 10, -1, 1, 5, 2}},
+                    {10, 10},
+                    2},
+        ThroughCase{"ThreeFivesAtOneStone",
+                    {{0, 0, 1, 1, 4, 1}, {0, 4, 1, 0, 4, 1}, {4, 5, 0, 1, 4, 1}},
+                    {4, 4},
+                    1},
+        ThroughCase{"OverlineOfNineInTheMiddle", {{2, 9, 1, 0, 9, 1}}, {6, 9}, 1},
+        ThroughCase{"OverlineOfSix", {{3, 7, 1, 0, 6, 2}}, {5, 7}, 2},
+        ThroughCase{"DownLeftOverlineOfNine", {{10, 0, -1, 1, 9, 1}}, {6, 4}, 1},
+        ThroughCase{"DownLeftOverlineOfSixFromTheTop", {{10, 0, -1, 1, 6, 2}}, {8, 2}, 2},
+        ThroughCase{"ColumnOverlineAtTheEdge", {{19, 12, 0, 1, 8, 1}}, {19, 16}, 1},
+        ThroughCase{"DownRightOverlineOfSeven", {{2, 3, 1, 1, 7, 2}}, {5, 6}, 2},
+        ThroughCase{
+            "NextToFourOfTheOtherColour", {{0, 5, 1, 0, 4, 2}, {5, 5, 1, 0, 4, 1}}, {4, 5}, 1}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(FiveThrough, MakesNoFiveOfFourOrOfTheOtherColourOrOfAnEmptyCell) {
+    Board board;
+    Place(board, Line(3, 3, 1, 0, 4), UserStone);
+    EXPECT_EQ(FindFiveThrough(board, {8, 3}, UserStone), std::nullopt);
+    EXPECT_EQ(FindFiveThrough(board, {7, 3}, ComputerStone), std::nullopt);
+    EXPECT_EQ(FindFiveThrough(board, {7, 3}, Empty), std::nullopt);
+    EXPECT_TRUE(FindFiveThrough(board, {7, 3}, UserStone));
+}
 
 TEST(PaintLine, HidesAndRestoresTheRecordedFive) {
     GameState s;

@@ -26,8 +26,11 @@
 #include <tuple>
 #include <vector>
 
+#include "ai/bit_board.h"
 #include "ai/computer_move.h"
 #include "ai/literal_move.h"
+#include "ai/move_rules.h"
+#include "ai/pattern_scan.h"
 #include "ai/run_catalogue.h"
 #include "game/board.h"
 #include "game/five_in_row.h"
@@ -487,6 +490,77 @@ void CheckComputerMove(const GameState& s, bool black, std::span<const std::uint
     Require(*refLists == *lists, "ComputerMove and the reference built different run lists");
 }
 
+// The one pass over both colours against the literal scans of one colour each, and the entry
+// that rules 5 to 7 take against the rules over the lists.
+void CheckScans(const GameState& s) {
+    const BitBoard bits(s.Board);
+    Require(bits.Plain(), "a board of 0, 1 and 2 does not read as plain");
+    const PatternScan scan = ScanPatterns(bits);
+    const bool stands = AnyFive(Snapshot(s.Board));
+    Require(scan.HoldsFive == stands, "the scan disagrees with the plain five finder");
+    if (stands) {
+        return;
+    }
+    // In the rules' order; the scan looks for each only while those before it found nothing.
+    bool found = false;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint8_t v = i % 2 == 0 ? ComputerStone : UserStone;
+        GameState trial = s;
+        const std::optional<Point> literal =
+            i < 2 ? LiteralFiveByTrial(trial, v) : LiteralSplitThree(s.Board, v);
+        std::optional<Point> got;
+        if (i < 2) {
+            got = scan.FiveCell[v];
+        } else if (scan.SplitThreeStart[v]) {
+            got = SplitThreeGap(bits, v, *scan.SplitThreeStart[v]);
+        }
+        Require(got == (found ? std::nullopt : literal),
+                "the scan of both colours differs from the literal scans of one colour");
+        found = found || (i < 2 && literal);
+    }
+    const std::optional<RunRuleEntry> run = ScanRunRules(bits);
+    if (!run) {
+        return;
+    }
+    auto lists = std::make_unique<RunCatalogue>();
+    lists->Collect(s.Board);
+    struct View {
+        const Board& board;
+        bool IsEmpty(int x, int y) const { return OnBoard(x, y) && board[x][y] == Empty; }
+    } view{s.Board};
+    const std::optional<Point> cell = rules::RunRules(view, *lists);
+    Require((run->Rule != 0) == cell.has_value(), "the run rules' masks and lists disagree");
+    if (cell) {
+        const rules::RunCells r(run->Entry);
+        const bool before = run->Rule == 6 || r.Empty(view, -1);
+        Require(*cell == (before ? r.At(-1) : r.At(run->Rule == 5 ? 3 : 2)),
+                "the run rules' masks and lists choose different cells");
+    }
+}
+
+// On a board without a five, a stone on an empty cell: the check through it records what the
+// walk of the whole board records. The cells tried follow from the input.
+void CheckFiveThroughStones(const GameState& s, std::uint64_t seed) {
+    if (AnyFive(Snapshot(s.Board))) {
+        return;
+    }
+    Board board = s.Board;
+    for (int i = 0; i < 8; ++i, seed = seed * 6364136223846793005ull + 1442695040888963407ull) {
+        const int x = static_cast<int>((seed >> 33) % BoardSize);
+        const int y = static_cast<int>((seed >> 45) % BoardSize);
+        if (board[x][y] != Empty) {
+            continue;
+        }
+        for (const std::uint8_t v : {UserStone, ComputerStone}) {
+            const std::optional<FoundFive> through = FindFiveThrough(board, {x, y}, v);
+            board[x][y] = v;
+            Require(through == FindFive(board),
+                    "the five check through a stone differs from the whole board's");
+            board[x][y] = Empty;
+        }
+    }
+}
+
 void Run(std::span<const std::uint8_t> data) {
     Input in(data);
     const std::uint8_t layout = in.Byte();
@@ -500,6 +574,8 @@ void Run(std::span<const std::uint8_t> data) {
         CheckBlinkOfFive(*found);
     }
     CheckCatalogue(s);
+    CheckScans(s);
+    CheckFiveThroughStones(s, Fnv1a(data));
     CheckAnnouncedFive(s, found);
     CheckComputerMove(s, (layout & 8) != 0, in.Rest(), Fnv1a(data));
 }

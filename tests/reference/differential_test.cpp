@@ -14,8 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "ai/bit_board.h"
 #include "ai/computer_move.h"
 #include "ai/literal_move.h"
+#include "ai/move_rules.h"
+#include "ai/pattern_scan.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
 #include "support/board_patterns.h"
@@ -26,8 +29,8 @@
 
 // The fast computer player against the reference: the same cell, the same draws, the same
 // board and record, the same run lists, on every board of the corpus and every move of whole
-// automatic games. GOMOKU_DIFF_POSITIONS and GOMOKU_DIFF_GAMES set the sizes (the benchmark
-// command runs the full ones).
+// automatic games, and on random boards. GOMOKU_DIFF_POSITIONS, GOMOKU_DIFF_RANDOM_BOARDS and
+// GOMOKU_DIFF_GAMES set the sizes (the benchmark command runs the full ones).
 
 namespace gomoku::testing {
 namespace {
@@ -119,6 +122,7 @@ struct Coverage {
     std::size_t noDraw = 0;        // the central block full
     std::size_t fullBoard = 0;     // nothing placed
     std::size_t holdsFive = 0;     // the full-walk path
+    std::size_t crowded = 0;       // no five, and a colour with more runs than a list may take
 
     void Add(const Coverage& o) {
         positions += o.positions;
@@ -129,6 +133,7 @@ struct Coverage {
         noDraw += o.noDraw;
         fullBoard += o.fullBoard;
         holdsFive += o.holdsFive;
+        crowded += o.crowded;
     }
 };
 
@@ -165,6 +170,10 @@ void Note(const GameState& position, const Played& ref, const RunCatalogue& list
         return;
     }
     c.noDraw += ref.draws == 0 ? 1 : 0;
+    c.crowded += position.Board.CountStones(UserStone) > 250 ||
+                         position.Board.CountStones(ComputerStone) > 250
+                     ? 1
+                     : 0;
     if (recordChanged) {
         ++c.tried;
         if (RecordedLineLength(ref.state, *ref.cell) >= 6) {
@@ -253,9 +262,10 @@ TEST(FastAgainstReference, CorpusPositions) {
     }
     std::printf(
         "%zu positions: %zu tried fives, %zu in long lines (%zu along code 4), "
-        "%zu full lists, %zu with a full centre, %zu full boards, %zu holding a five\n",
+        "%zu full lists, %zu with a full centre, %zu full boards, %zu holding a five, %zu "
+        "without a five but with a colour of over 250 stones\n",
         total.positions, total.tried, total.longLine, total.longDownLeft, total.fullList,
-        total.noDraw, total.fullBoard, total.holdsFive);
+        total.noDraw, total.fullBoard, total.holdsFive, total.crowded);
     EXPECT_GE(total.positions, wanted);
     EXPECT_GT(total.tried, 0u);
     EXPECT_GT(total.longLine, 0u);
@@ -264,6 +274,183 @@ TEST(FastAgainstReference, CorpusPositions) {
     EXPECT_GT(total.noDraw, 0u);
     EXPECT_GT(total.fullBoard, 0u);
     EXPECT_GT(total.holdsFive, 0u);
+}
+
+// Boards of any density and mix, most of them far from anything a game reaches: the same
+// comparison as on the corpus.
+TEST(FastAgainstReference, RandomBoards) {
+    const std::size_t boards = FromEnvironment("GOMOKU_DIFF_RANDOM_BOARDS", 20000);
+    constexpr std::size_t kBatch = 100;
+    const std::size_t batches = (boards + kBatch - 1) / kBatch;
+    std::vector<Coverage> coverage(batches);
+    const std::vector<std::string> failures = InParallel(batches, [&](std::size_t b) {
+        RunCatalogue fastLists;
+        RunCatalogue refLists;
+        for (std::size_t i = b * kBatch; i < (b + 1) * kBatch && i < boards; ++i) {
+            const GameState position = RandomBoardPosition(i);
+            const std::string diff =
+                Compare(position, 1000003 * i + 7, fastLists, refLists, coverage[b]);
+            if (!diff.empty()) {
+                return "random board " + std::to_string(i) + "\n" + Picture(position.Board) +
+                       Record(position) + "\n" + diff;
+            }
+        }
+        return std::string{};
+    });
+    ReportFirst(failures);
+    Coverage total;
+    for (const Coverage& c : coverage) {
+        total.Add(c);
+    }
+    std::printf(
+        "%zu random boards: %zu tried fives, %zu full lists, %zu with a full centre, %zu full "
+        "boards, %zu holding a five\n",
+        total.positions, total.tried, total.fullList, total.noDraw, total.fullBoard,
+        total.holdsFive);
+    EXPECT_EQ(total.positions, boards);
+    EXPECT_GT(total.tried, 0u);
+    EXPECT_GT(total.fullBoard, 0u);
+    EXPECT_GT(total.holdsFive, 0u);
+}
+
+// White nearly everywhere, black on every cell with (x + 2y) % 5 == 0, so that no line holds
+// five of either; then a few white stones of the last columns taken off. With more than 250
+// white stones the fast player reads rules 5 to 7 from its lists, as a list might drop runs;
+// the pairs with an empty end come late in PairRuns.
+TEST(FastAgainstReference, CrowdedBoardsWithoutAFive) {
+    std::size_t longLists = 0;
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        GameState position;
+        for (int x = 0; x < BoardSize; ++x) {
+            for (int y = 0; y < BoardSize; ++y) {
+                position.Board[x][y] = (x + 2 * y) % 5 == 0 ? UserStone : ComputerStone;
+            }
+        }
+        SeededRandom pick(seed);
+        const int taken = 1 + static_cast<int>(seed % 8);
+        for (int i = 0; i < taken; ++i) {
+            const int x = 14 + pick.Draw() % 6;
+            const int y = 2 * pick.Draw();
+            if (position.Board[x][y] == ComputerStone) {
+                position.Board[x][y] = Empty;
+            }
+        }
+        ASSERT_FALSE(FindFive(position.Board));
+        ASSERT_GT(position.Board.CountStones(ComputerStone), 250);
+        RunCatalogue fastLists;
+        RunCatalogue refLists;
+        Coverage coverage;
+        EXPECT_EQ(Compare(position, seed, fastLists, refLists, coverage), "")
+            << "seed " << seed << "\n"
+            << Picture(position.Board);
+        longLists += refLists.PairRuns.size() > 800 ? 1 : 0;
+    }
+    EXPECT_EQ(longLists, 40u);
+}
+
+// The board's cells as the rules of the run lists read them.
+struct PlainView {
+    const Board& board;
+    bool IsEmpty(int x, int y) const { return OnBoard(x, y) && board[x][y] == Empty; }
+};
+
+// The one pass over both colours against the literal player's scans of one colour each: the
+// first cell where a stone of each colour makes five, the first gap of a split three of each,
+// whether a five stands; and the entry rules 5 to 7 take, against the rules over the lists.
+std::string CompareScans(const GameState& position) {
+    const BitBoard bits(position.Board);
+    if (!bits.Plain()) {
+        return {};
+    }
+    std::ostringstream out;
+    const PatternScan scan = ScanPatterns(bits);
+    const bool holdsFive = FindFive(position.Board).has_value();
+    if (scan.HoldsFive != holdsFive) {
+        out << "HoldsFive " << scan.HoldsFive << ", the board " << holdsFive << "\n";
+    }
+    if (holdsFive) {
+        return out.str();
+    }
+    // The literal scans in the rules' order; the scan looks for each only while those before
+    // it found nothing.
+    std::optional<Point> want[4];
+    std::optional<Point> got[4];
+    const char* names[4] = {"white's five", "black's five", "white's split three",
+                            "black's split three"};
+    bool found = false;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint8_t v = i % 2 == 0 ? ComputerStone : UserStone;
+        GameState trial = position;
+        const std::optional<Point> literal =
+            i < 2 ? LiteralFiveByTrial(trial, v) : LiteralSplitThree(position.Board, v);
+        want[i] = found ? std::nullopt : literal;
+        found = found || (i < 2 && literal);
+        if (i < 2) {
+            got[i] = scan.FiveCell[v];
+        } else if (scan.SplitThreeStart[v]) {
+            got[i] = SplitThreeGap(bits, v, *scan.SplitThreeStart[v]);
+        }
+        if (got[i] != want[i]) {
+            out << names[i] << ": " << CellName(got[i]) << ", literal " << CellName(want[i])
+                << "\n";
+        }
+    }
+    const std::optional<RunRuleEntry> run = ScanRunRules(bits);
+    if (run) {
+        RunCatalogue lists;
+        lists.Collect(position.Board);
+        const PlainView view{position.Board};
+        const std::optional<Point> cell = rules::RunRules(view, lists);
+        // The entry names the cell its rule plays, and no entry is named when the lists give
+        // no cell.
+        std::optional<Point> named;
+        if (run->Rule != 0) {
+            const rules::RunCells r(run->Entry);
+            const int after = run->Rule == 5 ? 3 : 2;
+            named = run->Rule == 6 || r.Empty(view, -1) ? r.At(-1) : r.At(after);
+        }
+        if (named != cell) {
+            out << "rule " << int{run->Rule} << " at (" << run->Entry.X << ", " << run->Entry.Y
+                << ", " << int{run->Entry.Dir} << ") plays " << CellName(named) << ", the lists "
+                << CellName(cell) << "\n";
+        }
+    }
+    return out.str();
+}
+
+TEST(BothColourScans, MatchTheScansOfOneColour) {
+    const std::size_t corpus = FromEnvironment("GOMOKU_DIFF_POSITIONS", 20000);
+    const std::size_t random = FromEnvironment("GOMOKU_DIFF_RANDOM_BOARDS", 20000);
+    const std::size_t corpusBatches = (corpus + 99) / 100;
+    const std::size_t randomBatches = (random + 99) / 100;
+    std::atomic<std::size_t> compared{0};
+    const std::vector<std::string> failures =
+        InParallel(corpusBatches + randomBatches, [&](std::size_t b) {
+            std::vector<GameState> boards;
+            std::string name;
+            if (b < corpusBatches) {
+                for (const Position& p : CorpusBatch(b)) {
+                    boards.push_back(p.state);
+                }
+                name = "batch " + std::to_string(b) + " position ";
+            } else {
+                const std::size_t first = (b - corpusBatches) * 100;
+                for (std::size_t i = first; i < first + 100 && i < random; ++i) {
+                    boards.push_back(RandomBoardPosition(i));
+                }
+                name = "random board from " + std::to_string(first) + ", board ";
+            }
+            for (std::size_t i = 0; i < boards.size(); ++i) {
+                ++compared;
+                const std::string diff = CompareScans(boards[i]);
+                if (!diff.empty()) {
+                    return name + std::to_string(i) + "\n" + Picture(boards[i].Board) + diff;
+                }
+            }
+            return std::string{};
+        });
+    ReportFirst(failures);
+    EXPECT_GE(compared.load(), corpus + random);
 }
 
 // Inside a real automatic game, every move of either colour played by both players from the

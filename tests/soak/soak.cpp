@@ -1,4 +1,5 @@
-// Plays many automatic games headless, one seed each, and checks how every game ended.
+// Plays many automatic games headless, one seed each, and checks how every game ended and, after
+// every stone, that the five check through it agrees with a walk of the whole board.
 //
 //   gomoku_soak [games] [first-seed] [jobs]
 //
@@ -50,16 +51,44 @@ struct Tally {
     }
 };
 
+// The fast player, with the five check through each of its stones held against the walk of the
+// whole board: game control records the one and must record what the other finds. Also checks
+// that no five stood before the move, as game control goes on only after a check found none.
+class CheckingPlayer final : public ComputerPlayer {
+  public:
+    std::optional<Point> ComputerMove(GameState& state, RandomSource& random) override {
+        if (fault.empty() && FindFive(state.Board)) {
+            fault = "a five stood on the board when the player was asked to move";
+        }
+        const std::optional<Point> played = player_.ComputerMove(state, random);
+        if (played && fault.empty()) {
+            const std::uint8_t value = state.Board[played->X][played->Y];
+            if (FindFiveThrough(state.Board, *played, value) != FindFive(state.Board)) {
+                fault = "the five check through the new stone differs from the whole board's";
+            }
+        }
+        return played;
+    }
+
+    std::string fault;
+
+  private:
+    FastPlayer player_;
+};
+
 // Plays the game of one seed into tally; returns what went wrong, or nothing.
 std::optional<std::string> PlayOne(std::uint64_t seed, Tally& tally) {
     testing::SilentView view(kRedrawLimit);
     SeededRandom random(seed);
-    FastPlayer player;
+    CheckingPlayer player;
     Game game(view, random, player);
     try {
         game.AutoPlay();
     } catch (const std::exception& e) {
         return std::string(e.what());
+    }
+    if (!player.fault.empty()) {
+        return player.fault;
     }
     const GameState& s = game.State();
     const int black = s.Board.CountStones(UserStone);

@@ -371,4 +371,47 @@ GameState FullBoardPosition() {
     return s;
 }
 
+GameState DenseBoardPosition(std::uint64_t seed, int stones) {
+    Rng rng(seed);
+    GameState s;
+    std::vector<Point> cells = AllCells(0, BoardSize - 1);
+    Shuffle(cells, rng);
+    std::uint8_t mover = UserStone;
+    int placed = 0;
+    for (const Point p : cells) {
+        if (placed == stones) {
+            break;
+        }
+        const std::uint8_t other = mover == UserStone ? ComputerStone : UserStone;
+        if (!MakesFive(s.Board, p, mover)) {
+            s.Board[p.X][p.Y] = mover;
+            mover = other;
+            ++placed;
+        } else if (!MakesFive(s.Board, p, other)) {
+            s.Board[p.X][p.Y] = other;
+            ++placed;
+        }
+    }
+    return s;
+}
+
+GameState RandomBoardPosition(std::uint64_t seed) {
+    Rng rng(seed ^ 0x72616e646f6dULL);
+    GameState s;
+    const int density = Below(rng, 101);
+    const int twoPercent = Below(rng, 101);
+    for (int x = 0; x < BoardSize; ++x) {
+        for (int y = 0; y < BoardSize; ++y) {
+            if (Chance(rng, density)) {
+                s.Board[x][y] = Chance(rng, twoPercent) ? ComputerStone : UserStone;
+            }
+        }
+    }
+    if (seed % 2 == 1) {
+        BreakFives(s.Board, rng);
+    }
+    RandomRecord(s, rng);
+    return s;
+}
+
 }  // namespace gomoku::testing

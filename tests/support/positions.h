@@ -41,5 +41,11 @@ GameState RandomLegalPosition(std::uint64_t seed, int stones);
 GameState SparseGridPosition();
 // Every cell filled, runs of at most two along every line, so no five.
 GameState FullBoardPosition();
+// Up to `stones` stones on random cells, colours by turns, each where it makes no five (the
+// other colour where the first would, none where both would): a dense board of a long game.
+GameState DenseBoardPosition(std::uint64_t seed, int stones);
+// Cells 0, 1 and 2 at random, at a density and a share of 2 drawn for each board; odd seeds
+// with their fives broken up, even ones as they fall. The record as a real game's might be.
+GameState RandomBoardPosition(std::uint64_t seed);
 
 }  // namespace gomoku::testing
