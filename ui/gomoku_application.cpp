@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QMainWindow>
 #include <QStringList>
 
 #include "ui/build_settings.h"
@@ -9,6 +10,23 @@
 #include "ui/ui_texts.h"
 
 namespace gomoku::ui {
+
+namespace {
+
+// The window that a box belongs to: without one it is not kept above the window it blocks.
+QWidget* BoxParent() {
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<QMainWindow*>(window) != nullptr) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 GomokuApplication::GomokuApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("kestrova-gomoku"));
@@ -36,7 +54,7 @@ void GomokuApplication::ShowException(const std::exception& error) {
     if (!message.endsWith(u'.')) {
         message += u'.';
     }
-    ShowMessageBox(activeWindow(), QMessageBox::Critical, applicationDisplayName(), message);
+    ShowMessageBox(BoxParent(), QMessageBox::Critical, applicationDisplayName(), message);
 }
 
 }  // namespace gomoku::ui

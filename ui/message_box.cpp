@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QSpacerItem>
 
+#include "ui/box_keeper.h"
 #include "ui/ui_texts.h"
 
 namespace gomoku::ui {
@@ -37,7 +38,12 @@ void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& titl
         grid->addItem(new QSpacerItem(TitleBarWidth(title), 0, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
-    box.exec();
+    // Modal from the start, so that exec() entered again keeps it so.
+    box.setWindowModality(Qt::ApplicationModal);
+    BoxKeeper keeper(box);
+    do {
+        box.exec();
+    } while (keeper.TakeShownAnew() && box.isVisible());
 }
 
 }  // namespace gomoku::ui
