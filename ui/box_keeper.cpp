@@ -22,6 +22,14 @@ bool BoxKeeper::TakeShownAnew() {
 }
 
 bool BoxKeeper::eventFilter(QObject* watched, QEvent* event) {
+    // A window manager that offers to minimise the box (openbox lets no program take a button
+    // away) minimises the window it blocks along with it: both come back.
+    if (watched == &box_ && event->type() == QEvent::WindowStateChange && !pending_ &&
+        box_.isMinimized()) {
+        pending_ = true;
+        QTimer::singleShot(0, this, &BoxKeeper::BringBack);
+        return false;
+    }
     if (event->type() == QEvent::WindowActivate && !pending_ && box_.isVisible()) {
         auto* window = qobject_cast<QWidget*>(watched);
         if (window != nullptr && window->isWindow() && window != &box_) {
@@ -35,7 +43,15 @@ bool BoxKeeper::eventFilter(QObject* watched, QEvent* event) {
 
 void BoxKeeper::BringBack() {
     pending_ = false;
-    if (!box_.isVisible() || box_.isActiveWindow()) {
+    if (!box_.isVisible()) {
+        return;
+    }
+    if (box_.isMinimized()) {
+        if (QWidget* blocked = box_.parentWidget(); blocked != nullptr && blocked->isMinimized()) {
+            blocked->showNormal();
+        }
+        box_.showNormal();
+    } else if (box_.isActiveWindow()) {
         return;
     }
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {

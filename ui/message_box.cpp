@@ -29,6 +29,9 @@ int TitleBarWidth(const QString& title) {
 void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                     const QString& text) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    // A close button only: minimised, a modal box would hide the whole game.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
     // Set here rather than translated: Qt's text follows the locale and the desktop's platform
     // theme, and every text of the game is Chinese on every desktop.
     box.button(QMessageBox::Ok)->setText(Text(OkText));
