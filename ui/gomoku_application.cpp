@@ -1,10 +1,12 @@
 #include "ui/gomoku_application.h"
 
+#include <QDesktopServices>
 #include <QFont>
 #include <QIcon>
 #include <QMainWindow>
 #include <QStringList>
 
+#include "ui/browser_launcher.h"
 #include "ui/build_settings.h"
 #include "ui/message_box.h"
 #include "ui/ui_texts.h"
@@ -36,6 +38,14 @@ GomokuApplication::GomokuApplication(int& argc, char** argv) : QApplication(argc
     QFont uiFont = font();
     uiFont.setFamilies({Text(UiFontFamily)});
     setFont(uiFont);
+    // The home page opens through it, so that a failure is reported; the game goes on meanwhile.
+    auto* launcher = new BrowserLauncher(this);
+    // Queued: the box is not opened inside the process's own notification.
+    connect(launcher, &BrowserLauncher::Failed, this, &GomokuApplication::ShowOpenUrlFailure,
+            Qt::QueuedConnection);
+    for (const char* scheme : {"https", "http"}) {
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), launcher, "Open");
+    }
 }
 
 bool GomokuApplication::notify(QObject* receiver, QEvent* event) {
@@ -55,6 +65,11 @@ void GomokuApplication::ShowException(const std::exception& error) {
         message += u'.';
     }
     ShowMessageBox(BoxParent(), QMessageBox::Critical, applicationDisplayName(), message);
+}
+
+void GomokuApplication::ShowOpenUrlFailure(const QUrl& url) {
+    ShowMessageBox(BoxParent(), QMessageBox::Critical, applicationDisplayName(),
+                   Text(OpenUrlFailedText) + u'\n' + url.toDisplayString(), true);
 }
 
 }  // namespace gomoku::ui

@@ -162,9 +162,13 @@ void TMainForm::ShanShuoTimerTimer() {
 }
 
 void TMainForm::N2Click() {
-    // The outcome is not looked at: a missing browser is the desktop's to report.
+    // A failure is reported, at once or, once xdg-open has ended, by the application; the game
+    // is not touched either way.
     Guarded([] {
-        QDesktopServices::openUrl(QUrl(gomoku::ui::Text(gomoku::ui::HomePage), QUrl::StrictMode));
+        const QUrl url(gomoku::ui::Text(gomoku::ui::HomePage), QUrl::StrictMode);
+        if (!QDesktopServices::openUrl(url)) {
+            gomoku::ui::GomokuApplication::ShowOpenUrlFailure(url);
+        }
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QSpacerItem>
+#include <QTimer>
 
 #include "ui/box_keeper.h"
 #include "ui/ui_texts.h"
@@ -27,7 +28,7 @@ int TitleBarWidth(const QString& title) {
 }  // namespace
 
 void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                    const QString& text) {
+                    const QString& text, bool selectable) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     // A close button only: minimised, a modal box would hide the whole game.
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -36,6 +37,12 @@ void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& titl
     // theme, and every text of the game is Chinese on every desktop.
     box.button(QMessageBox::Ok)->setText(Text(OkText));
     box.setAccessibleDescription(text);
+    if (selectable) {
+        // Once shown: applying the skin's style on the way resets the flags to the style's.
+        QTimer::singleShot(0, &box, [&box] {
+            box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        });
+    }
     // The box sizes itself to its layout when shown, so the width goes into the layout.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         grid->addItem(new QSpacerItem(TitleBarWidth(title), 0, QSizePolicy::Fixed),
