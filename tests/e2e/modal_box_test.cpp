@@ -1,7 +1,8 @@
-// The win announcement under a headless sway, which raises the window it focuses: a click on the
-// board while the box is open must leave the box above the window, still to be answered, and its
-// "确定" closes it. The window lives in this process, as a native Wayland client, with a fixed seed
-// and a board one stone short of a five, so that a real click through the compositor's seat wins.
+// The win announcement and the error report under a headless sway, which raises the window it
+// focuses: a click on the board while the box is open must leave the box above the window, still
+// to be answered, and its "确定" closes it. The window lives in this process, as a native Wayland
+// client, with a fixed seed and a board one stone short of a five, so that a real click through the
+// compositor's seat wins.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <optional>
 
 #include "game/board.h"
+#include "game/game_state.h"
 #include "game/texts.h"
 #include "sway_session.h"
 #include "ui/board_widget.h"
@@ -103,7 +105,7 @@ class ModalBoxTest final : public QObject {
     }
 
     // Runs inside the box's own event loop.
-    void WhileOpen(QMessageBox& box, const QRect& board) {
+    void WhileOpen(QMessageBox& box, const QRect& board, const QString& text) {
         std::optional<QJsonObject> boxWindow;
         if (!QTest::qWaitFor(
                 [&] {
@@ -147,7 +149,7 @@ class ModalBoxTest final : public QObject {
         if (!onTop) {
             return Fail(QStringLiteral("after a click on the board the window covers the box"));
         }
-        if (box.text() != gomoku::ui::Text(gomoku::UserWinsText) || !box.isVisible()) {
+        if (box.text() != text || !box.isVisible()) {
             return Fail(QStringLiteral("the box changed"));
         }
 
@@ -164,7 +166,18 @@ class ModalBoxTest final : public QObject {
     }
 
   private slots:
+    void clickOnTheBoardLeavesTheBoxAbove_data() {
+        QTest::addColumn<bool>("win");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the win announcement") << true << gomoku::ui::Text(gomoku::UserWinsText);
+        QTest::newRow("the error report") << false << QStringLiteral("Range check error.");
+    }
+
     void clickOnTheBoardLeavesTheBoxAbove() {
+        QFETCH(bool, win);
+        QFETCH(QString, text);
+        fault_.clear();
+        answered_ = false;
         const std::unique_ptr<TMainForm> form = gomoku::uitest::MakeShownForm(7);
         QVERIFY(form);
         std::optional<QJsonObject> window;
@@ -174,10 +187,13 @@ class ModalBoxTest final : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(Sway->Grab(board).pixelColor(5, 5) == gomoku::e2e::BoardColour,
                                  kWaitMs);
 
-        for (int x = 0; x < 4; ++x) {
-            form->State().Board[x][5] = gomoku::UserStone;
+        if (win) {
+            for (int x = 0; x < 4; ++x) {
+                form->State().Board[x][5] = gomoku::UserStone;
+            }
+            form->DrawBoard();
         }
-        form->DrawBoard();
+        const gomoku::GameState before = form->State();
         bool opened = false;
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {
@@ -186,22 +202,28 @@ class ModalBoxTest final : public QObject {
                 return;
             }
             opened = true;
-            WhileOpen(*box, board);
+            WhileOpen(*box, board, text);
             if (box->isVisible()) {
                 box->close();  // never leave the test waiting on it
             }
         });
         poll.start(50);
-        // The fifth stone, at the centre of cell (4, 5).
-        QVERIFY(Click(board.topLeft() + QPoint(37 + 25 * 4, 37 + 25 * 5)));
+        // The fifth stone, at the centre of cell (4, 5); or a click in the right margin.
+        QVERIFY(
+            Click(board.topLeft() + (win ? QPoint(37 + 25 * 4, 37 + 25 * 5) : QPoint(545, 300))));
         QTRY_VERIFY_WITH_TIMEOUT(opened && QApplication::activeModalWidget() == nullptr,
                                  3 * kWaitMs);
         poll.stop();
         QVERIFY2(fault_.isEmpty(), qPrintable(fault_));
         QVERIFY(answered_);
-        QCOMPARE(form->State().GameOver, 1);
-        QCOMPARE(form->State().Winner, gomoku::UserStone);
-        QVERIFY(form->ShanShuoTimer->isActive());
+        if (win) {
+            QCOMPARE(form->State().GameOver, 1);
+            QCOMPARE(form->State().Winner, gomoku::UserStone);
+            QVERIFY(form->ShanShuoTimer->isActive());
+        } else {
+            // Nothing was played, by the click in the margin or by the one on the board.
+            QVERIFY(form->State() == before);
+        }
     }
 };
 
