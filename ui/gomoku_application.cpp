@@ -1,14 +1,34 @@
 #include "ui/gomoku_application.h"
 
+#include <QDesktopServices>
 #include <QFont>
 #include <QIcon>
+#include <QMainWindow>
 #include <QStringList>
 
+#include "ui/browser_launcher.h"
 #include "ui/build_settings.h"
 #include "ui/message_box.h"
 #include "ui/ui_texts.h"
 
 namespace gomoku::ui {
+
+namespace {
+
+// The window that a box belongs to: without one it is not kept above the window it blocks.
+QWidget* BoxParent() {
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<QMainWindow*>(window) != nullptr) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 GomokuApplication::GomokuApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("kestrova-gomoku"));
@@ -18,6 +38,14 @@ GomokuApplication::GomokuApplication(int& argc, char** argv) : QApplication(argc
     QFont uiFont = font();
     uiFont.setFamilies({Text(UiFontFamily)});
     setFont(uiFont);
+    // The home page opens through it, so that a failure is reported; the game goes on meanwhile.
+    auto* launcher = new BrowserLauncher(this);
+    // Queued: the box is not opened inside the process's own notification.
+    connect(launcher, &BrowserLauncher::Failed, this, &GomokuApplication::ShowOpenUrlFailure,
+            Qt::QueuedConnection);
+    for (const char* scheme : {"https", "http"}) {
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), launcher, "Open");
+    }
 }
 
 bool GomokuApplication::notify(QObject* receiver, QEvent* event) {
@@ -36,7 +64,12 @@ void GomokuApplication::ShowException(const std::exception& error) {
     if (!message.endsWith(u'.')) {
         message += u'.';
     }
-    ShowMessageBox(activeWindow(), QMessageBox::Critical, applicationDisplayName(), message);
+    ShowMessageBox(BoxParent(), QMessageBox::Critical, applicationDisplayName(), message);
+}
+
+void GomokuApplication::ShowOpenUrlFailure(const QUrl& url) {
+    ShowMessageBox(BoxParent(), QMessageBox::Critical, applicationDisplayName(),
+                   Text(OpenUrlFailedText) + u'\n' + url.toDisplayString(), true);
 }
 
 }  // namespace gomoku::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QUrl>
 #include <exception>
 
 namespace gomoku::ui {
@@ -18,6 +19,10 @@ class GomokuApplication final : public QApplication {
     // The error report: the message with a full stop, in an error box under the application's
     // title. Returns once the user has closed it.
     static void ShowException(const std::exception& error);
+
+    // The error report of an address that the browser could not be started on, with the
+    // address to copy.
+    static void ShowOpenUrlFailure(const QUrl& url);
 };
 
 }  // namespace gomoku::ui

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <exception>
@@ -17,6 +18,7 @@
 #include "ui/build_settings.h"
 #include "ui/gomoku_application.h"
 #include "ui/message_box.h"
+#include "ui/screen_fit.h"
 #include "ui/skin_data.h"
 #include "ui/ui_texts.h"
 
@@ -76,7 +78,14 @@ TMainForm::TMainForm(RandomFactory makeRandom) : makeRandom_(std::move(makeRando
     setCentralWidget(board_);
     // The client area is the board: no resizing, and the window keeps to its contents.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    move(kOpenAt);
+    // Sized now, before it is shown: a window moved before it exists is placed by its frame,
+    // and a later change of size would place it by its client area again.
+    layout()->activate();
+    // By its client area while the frame is not known; by its frame once it is.
+    move(screen() != nullptr ? gomoku::ui::NearestPlaceOnScreen(QRect(kOpenAt, size()),
+                                                                screen()->availableGeometry())
+                             : kOpenAt);
+    new gomoku::ui::KeepOnScreen(*this);
 
     connect(board_, &gomoku::ui::BoardWidget::Pressed, this, &TMainForm::FormMouseDown);
     connect(N2, &QAction::triggered, this, &TMainForm::N2Click);
@@ -153,9 +162,13 @@ void TMainForm::ShanShuoTimerTimer() {
 }
 
 void TMainForm::N2Click() {
-    // The outcome is not looked at: a missing browser is the desktop's to report.
+    // A failure is reported, at once or, once xdg-open has ended, by the application; the game
+    // is not touched either way.
     Guarded([] {
-        QDesktopServices::openUrl(QUrl(gomoku::ui::Text(gomoku::ui::HomePage), QUrl::StrictMode));
+        const QUrl url(gomoku::ui::Text(gomoku::ui::HomePage), QUrl::StrictMode);
+        if (!QDesktopServices::openUrl(url)) {
+            gomoku::ui::GomokuApplication::ShowOpenUrlFailure(url);
+        }
     });
 }
 

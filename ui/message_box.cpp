@@ -2,11 +2,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QSpacerItem>
+#include <QTimer>
 
+#include "ui/box_keeper.h"
 #include "ui/ui_texts.h"
 
 namespace gomoku::ui {
@@ -23,21 +30,103 @@ int TitleBarWidth(const QString& title) {
     return metrics.horizontalAdvance(title) + 5 * metrics.height();
 }
 
+// Puts the box's icon in at the resolution of the screen that the box is shown on: the box
+// picks its picture before it has a window, and the style's pictures are 32 pixels only.
+class SharpIcon final : public QObject {
+  public:
+    explicit SharpIcon(QMessageBox& box) : QObject(&box), box_(box) {
+        box.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &box_ && event->type() == QEvent::Show) {
+            auto* label = box_.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+            const QPixmap picture = BoxIcon(box_.icon(), box_.devicePixelRatioF());
+            if (label != nullptr && !picture.isNull()) {
+                label->setPixmap(picture);
+            }
+        }
+        return false;
+    }
+
+  private:
+    QMessageBox& box_;
+};
+
 }  // namespace
 
+QPixmap BoxIcon(QMessageBox::Icon icon, qreal devicePixelRatio) {
+    if (icon != QMessageBox::Information && icon != QMessageBox::Critical) {
+        return {};
+    }
+    constexpr int kSize = 32;
+    QPixmap picture(QSize(kSize, kSize) * devicePixelRatio);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor shadow(0, 0, 0, 70);
+    if (icon == QMessageBox::Critical) {
+        // A red disc with a white cross, over its shadow.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(shadow);
+        painter.drawEllipse(QPointF(17, 17), 13.5, 13.5);
+        painter.setBrush(QColor(230, 0, 0));
+        painter.drawEllipse(QPointF(15, 15), 13.5, 13.5);
+        painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(10, 10), QPointF(20, 20));
+        painter.drawLine(QPointF(20, 10), QPointF(10, 20));
+    } else {
+        // A speech bubble with a blue "i".
+        QPainterPath bubble;
+        bubble.addEllipse(QRectF(2, 1.5, 27, 23));
+        QPainterPath tail;
+        tail.moveTo(7, 19);
+        tail.lineTo(5, 30.5);
+        tail.lineTo(15, 23.5);
+        tail.closeSubpath();
+        bubble = bubble.united(tail);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(shadow);
+        painter.drawPath(bubble.translated(1.5, 1.5));
+        painter.setPen(QPen(QColor(60, 60, 60), 1.5));
+        painter.setBrush(Qt::white);
+        painter.drawPath(bubble);
+        const QColor blue(20, 50, 200);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(blue);
+        painter.drawEllipse(QPointF(15.5, 6.8), 2.3, 2.3);
+        painter.drawRect(QRectF(13.6, 10.5, 3.8, 9));
+        painter.drawRect(QRectF(11.8, 18.5, 7.4, 2.4));
+        painter.drawRect(QRectF(12.4, 10.5, 2, 1.8));
+    }
+    return picture;
+}
+
 void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                    const QString& text) {
+                    const QString& text, bool selectable) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     // Set here rather than translated: Qt's text follows the locale and the desktop's platform
     // theme, and every text of the game is Chinese on every desktop.
     box.button(QMessageBox::Ok)->setText(Text(OkText));
     box.setAccessibleDescription(text);
+    new SharpIcon(box);
+    if (selectable) {
+        // Once shown: applying the skin's style on the way resets the flags to the style's.
+        QTimer::singleShot(0, &box, [&box] {
+            box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        });
+    }
     // The box sizes itself to its layout when shown, so the width goes into the layout.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         grid->addItem(new QSpacerItem(TitleBarWidth(title), 0, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
-    box.exec();
+    BoxKeeper keeper(box);
+    do {
+        box.exec();
+    } while (keeper.TakeShownAnew() && box.isVisible());
 }
 
 }  // namespace gomoku::ui

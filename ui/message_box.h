@@ -1,15 +1,21 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QPixmap>
 #include <QString>
 
 class QWidget;
 
 namespace gomoku::ui {
 
+// The boxes' icon for an announcement (Information) or an error (Critical), drawn at this
+// resolution; none for another kind.
+QPixmap BoxIcon(QMessageBox::Icon icon, qreal devicePixelRatio);
+
 // Shows one of the program's message boxes, the announcements and the error report, modally,
-// with its one button "确定", and returns once the user has closed it.
+// with its one button "确定", and returns once the user has closed it. A selectable text can be
+// copied.
 void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                    const QString& text);
+                    const QString& text, bool selectable = false);
 
 }  // namespace gomoku::ui

@@ -12,6 +12,8 @@ constexpr std::string_view HomePageText = "Kestrova软件主站";
 constexpr std::string_view UserFirstText = "用户先";
 constexpr std::string_view ComputerFirstText = "计算机先";
 constexpr std::string_view AutoPlayText = "自动下棋";
+// The error report of a home page that did not open; the address follows on a line of its own.
+constexpr std::string_view OpenUrlFailedText = "无法在浏览器中打开网址：";
 // The one button of every message box.
 constexpr std::string_view OkText = "确定";
 

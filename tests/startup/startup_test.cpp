@@ -186,19 +186,20 @@ class StartUpTest final : public QObject {
         QCOMPARE(lines[2], QString());
     }
 
-    // A platform that needs no display starts the game as before: the offscreen platform
-    // reports that it cannot pass the fixed window size on, which it does once the window is
-    // shown.
+    // A platform that needs no display starts the game as before: Qt's painting log says when
+    // the window has been painted.
     void offscreenStarts() {
         QProcess process;
-        process.setProcessEnvironment(Bare());
+        QProcessEnvironment env = Bare();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.widgets.painting=true"));
+        process.setProcessEnvironment(env);
         process.start(kProgram, {QStringLiteral("-platform"), QStringLiteral("offscreen")});
         QVERIFY(process.waitForStarted(30'000));
         QString err;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (err += QString::fromLocal8Bit(process.readAllStandardError()),
-             err.contains(u"propagateSizeHints") || process.state() == QProcess::NotRunning),
-            30'000);
+        QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromLocal8Bit(process.readAllStandardError()),
+                                  err.contains(u"Painting and flushing dirty top level") ||
+                                      process.state() == QProcess::NotRunning),
+                                 30'000);
         const bool running = process.state() == QProcess::Running;
         process.kill();
         process.waitForFinished(30'000);

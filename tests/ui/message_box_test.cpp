@@ -4,8 +4,10 @@
 #include <QAbstractButton>
 #include <QFont>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -29,6 +31,8 @@ struct OpenBox {
     QStringList buttons;
     int width = 0;
     int titleWidth = 0;  // of the title in the box's own font, bold
+    QPixmap icon;
+    qreal ratio = 0;  // the box's device pixels to a logical one
 };
 
 }  // namespace
@@ -68,6 +72,10 @@ class MessageBoxTest final : public QObject {
             QFont bold = box.font();
             bold.setBold(true);
             open.titleWidth = QFontMetrics(bold).horizontalAdvance(box.windowTitle());
+            if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+                open.icon = label->pixmap();
+            }
+            open.ratio = box.devicePixelRatioF();
         });
         const std::unique_ptr<TMainForm> form = gomoku::uitest::MakeShownForm(3);
         QVERIFY(form);
@@ -85,6 +93,10 @@ class MessageBoxTest final : public QObject {
         QCOMPARE(open.text, text);
         QCOMPARE(open.description, text);
         QCOMPARE(open.title, Text(gomoku::ui::AppTitle));
+        // The icon at the screen's resolution, not a smaller picture scaled up.
+        QVERIFY(!open.icon.isNull());
+        QCOMPARE(open.icon.devicePixelRatio(), open.ratio);
+        QCOMPARE(open.icon.size(), QSize(32, 32) * open.ratio);
         // No "OK", and no '&' that would give the button a shortcut key.
         QCOMPARE(open.buttons, QStringList{Text(gomoku::ui::OkText)});
         // Beside the title, a window manager's title bar holds an icon and two or three
