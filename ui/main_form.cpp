@@ -7,12 +7,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <exception>
 #include <utility>
 
 #include "game/texts.h"
+#include "ui/board_accessible.h"
 #include "ui/board_widget.h"
 #include "ui/build_settings.h"
 #include "ui/gomoku_application.h"
@@ -78,6 +80,11 @@ TMainForm::TMainForm(RandomFactory makeRandom) : makeRandom_(std::move(makeRando
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(kOpenAt);
 
+    board_->setFocus();
+    // F10 opens the first menu, as on GNOME and KDE; the menu items themselves keep no keys.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, &TMainForm::OpenMenu);
+
     connect(board_, &gomoku::ui::BoardWidget::Pressed, this, &TMainForm::FormMouseDown);
     connect(N2, &QAction::triggered, this, &TMainForm::N2Click);
     connect(ShanShuoTimer, &QTimer::timeout, this, &TMainForm::ShanShuoTimerTimer);
@@ -101,8 +108,40 @@ void TMainForm::Guarded(Body&& body) {
         std::forward<Body>(body)();
     } catch (const std::exception& error) {
         gomoku::ui::GomokuApplication::ShowException(error);
+        FocusBoard();
     }
     DescribeBoard();
+}
+
+void TMainForm::FocusBoard() {
+    board_->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::OpenMenu() {
+    MainMenu->setActiveAction(N1->menuAction());
+    N1->setActiveAction(N3);
+}
+
+void TMainForm::StartOver() {
+    told_.Clear();
+    board_->ResetCursor();
+}
+
+void TMainForm::TellMoves() {
+    using namespace gomoku;
+    const Board& board = State().Board;
+    QString news;
+    for (int x = 0; x < BoardSize; ++x) {
+        for (int y = 0; y < BoardSize; ++y) {
+            if (board[x][y] == ComputerStone && told_[x][y] == Empty) {
+                news = ui::Text(ui::ComputerMovedText).arg(ui::CellPlace({x, y}));
+            }
+        }
+    }
+    told_ = board;
+    if (!news.isEmpty()) {
+        board_->Tell(news);
+    }
 }
 
 void TMainForm::DescribeBoard() {
@@ -141,6 +180,7 @@ void TMainForm::FormCreate() {
 void TMainForm::FormMouseDown(Qt::MouseButton /*Button*/, Qt::KeyboardModifiers /*Shift*/, int X,
                               int Y) {
     Guarded([&] { game_->UserMove(X, Y); });
+    TellMoves();
 }
 
 void TMainForm::DrawBoard() {
@@ -157,28 +197,42 @@ void TMainForm::N2Click() {
     Guarded([] {
         QDesktopServices::openUrl(QUrl(gomoku::ui::Text(gomoku::ui::HomePage), QUrl::StrictMode));
     });
+    FocusBoard();
 }
 
 void TMainForm::N3Click() {
     autoGame_ = false;
+    StartOver();
     Guarded([this] { game_->UserFirst(); });
+    FocusBoard();
 }
 
 void TMainForm::N4Click() {
     autoGame_ = false;
+    StartOver();
     Guarded([this] { game_->ComputerFirst(); });
+    TellMoves();
+    FocusBoard();
 }
 
 void TMainForm::N5Click() {
     autoGame_ = true;
+    StartOver();
     Guarded([this] { game_->AutoPlay(); });
+    // Not every move: the game is played in one go. Its end, as the board's description says.
+    told_ = State().Board;
+    board_->Tell(board_->accessibleDescription());
+    FocusBoard();
 }
 
 void TMainForm::Announce(std::string_view text) {
     // The board says so too while the box is open: the game is locked only once it closes.
     const QString message = gomoku::ui::Text(text);
     board_->setAccessibleDescription(message);
+    // The computer's winning stone is told before the box that names the winner.
+    TellMoves();
     gomoku::ui::ShowMessageBox(this, QMessageBox::Information, windowTitle(), message);
+    FocusBoard();
 }
 
 void TMainForm::StartBlinkTimer() {

@@ -14,6 +14,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QShortcut;
 class QTimer;
 
 namespace gomoku::ui {
@@ -71,6 +72,13 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     void Guarded(Body&& body);
     // The board area's accessible description: whose move it is, or how the game ended.
     void DescribeBoard();
+    // Has a screen reader say where the computer has played since it was last told.
+    void TellMoves();
+    // A new game from the menu: the cursor back at the centre, nothing told of the last game.
+    void StartOver();
+    // The board takes the keys again, after a command or a box.
+    void FocusBoard();
+    void OpenMenu();
 
     RandomFactory makeRandom_;
     std::unique_ptr<gomoku::RandomSource> random_;
@@ -78,6 +86,7 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     std::unique_ptr<gomoku::Game> game_;
     gomoku::ui::BoardWidget* board_ = nullptr;
     bool autoGame_ = false;  // the game on the board is an automatic one
+    gomoku::Board told_;     // the board as a screen reader was last told of it
 };
 
 // The one main window, set before its creation handler runs.

@@ -31,7 +31,6 @@ void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& titl
     // Set here rather than translated: Qt's text follows the locale and the desktop's platform
     // theme, and every text of the game is Chinese on every desktop.
     box.button(QMessageBox::Ok)->setText(Text(OkText));
-    box.setAccessibleDescription(text);
     // The box sizes itself to its layout when shown, so the width goes into the layout.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         grid->addItem(new QSpacerItem(TitleBarWidth(title), 0, QSizePolicy::Fixed),
