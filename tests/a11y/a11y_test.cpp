@@ -123,7 +123,9 @@ class AccessibilityTest final : public QObject {
     static void VerifyBox(const QJsonDocument& box, const QString& text) {
         QCOMPARE(box[u"role"].toString(), QStringLiteral("alert"));
         QCOMPARE(box[u"title"].toString(), Text(gomoku::ui::AppTitle));
-        QCOMPARE(box[u"description"].toString(), text);
+        // Its text once, as its label: a description repeating it would be read out twice.
+        QCOMPARE(box[u"description"].toString(), QString());
+        QVERIFY(box[u"modal"].toBool());
         QCOMPARE(box[u"texts"].toArray(), QJsonArray{text});
         const QJsonArray buttons = box[u"buttons"].toArray();
         QCOMPARE(buttons.size(), 1);

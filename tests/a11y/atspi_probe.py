@@ -121,6 +121,7 @@ def box(app):
         "role": role(window),
         "title": window.name,
         "description": window.description,
+        "modal": window.getState().contains(pyatspi.STATE_MODAL),
         "texts": [a.name for a in walk(window) if a.getRole() == pyatspi.ROLE_LABEL],
         "buttons": [{"name": a.name, "actions": actions(a)}
                     for a in walk(window) if a.getRole() == pyatspi.ROLE_PUSH_BUTTON],

@@ -83,7 +83,8 @@ class MessageBoxTest final : public QObject {
         QCOMPARE(closer.Seen().size(), 1);
         QCOMPARE(closer.Seen().first().icon, icon);
         QCOMPARE(open.text, text);
-        QCOMPARE(open.description, text);
+        // The text is the box's label; as its description too, a screen reader reads it twice.
+        QCOMPARE(open.description, QString());
         QCOMPARE(open.title, Text(gomoku::ui::AppTitle));
         // No "OK", and no '&' that would give the button a shortcut key.
         QCOMPARE(open.buttons, QStringList{Text(gomoku::ui::OkText)});
