@@ -188,11 +188,12 @@ def main():
                         while stack:
                             a = stack.pop()
                             if a.getRole() == pyatspi.ROLE_TABLE and a.name == "棋盘":
-                                return a.queryTable()
+                                return a
                             stack.extend(c for c in a if c is not None)
             return None
 
-        table = wait_for(board, "board over AT-SPI")
+        area = wait_for(board, "board over AT-SPI")
+        table = area.queryTable()
 
         def white_stones():
             return {(c, r) for r in range(20) for c in range(20)
@@ -233,6 +234,19 @@ def main():
         # Where am I: the cursor cell.
         xdotool("key", "KP_Enter")
         log.expect(cell_place(*cursor), "where am I on the cursor cell")
+
+        # A box, here the error report of a click in the margin: its text and its button, read
+        # once; closed by its key, the focus is back on the cursor cell.
+        extents = area.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        opened = len(log.utterances())
+        xdotool("mousemove", str(extents.x + 540), str(extents.y + 100), "click", "1")
+        log.expect("Range check error.", "the error box")
+        log.expect("确定", "the box's button")
+        xdotool("key", "Return")
+        log.expect(cell_place(*cursor), "the cursor cell when the box has closed")
+        box_said = [u for u in log.utterances()[opened:] if "Range check error." in u]
+        if len(box_said) != 1:
+            fail(f"the box's text was said {len(box_said)} times: {log.utterances()[opened:]}")
 
         # An automatic game, by keys, and how it ended.
         xdotool("key", "F10")
