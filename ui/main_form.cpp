@@ -64,6 +64,9 @@ TMainForm::TMainForm(RandomFactory makeRandom) : makeRandom_(std::move(makeRando
     MainMenu->setPalette(QApplication::palette(MainMenu));
     N1 = MainMenu->addMenu(Text(gomoku::ui::InitMenuText));
     N1->setObjectName(QStringLiteral("N1"));
+    // Read out as they are: a screen reader names the bar and the drop-down menu it enters.
+    MainMenu->setAccessibleName(Text(gomoku::ui::MenuBarName));
+    N1->setAccessibleName(Text(gomoku::ui::InitMenuText));
     N2 = AddCommand(MainMenu, gomoku::ui::HomePageText, "N2");
     ShanShuoTimer = new QTimer(this);
     ShanShuoTimer->setObjectName(QStringLiteral("ShanShuoTimer"));

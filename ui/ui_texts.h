@@ -12,6 +12,8 @@ constexpr std::string_view HomePageText = "Kestrova软件主站";
 constexpr std::string_view UserFirstText = "用户先";
 constexpr std::string_view ComputerFirstText = "计算机先";
 constexpr std::string_view AutoPlayText = "自动下棋";
+// The menu bar, as a screen reader names it.
+constexpr std::string_view MenuBarName = "菜单栏";
 // The one button of every message box.
 constexpr std::string_view OkText = "确定";
 
