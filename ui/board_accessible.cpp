@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QMessageBox>
 
+#include "ui/board_picture.h"
 #include "ui/board_widget.h"
 #include "ui/ui_texts.h"
 
@@ -136,11 +137,12 @@ int BoardAccessible::indexOfChild(const QAccessibleInterface* child) const {
 }
 
 QAccessibleInterface* BoardAccessible::childAt(int x, int y) const {
-    const QPoint at = Board()->mapFromGlobal(QPoint(x, y)) - QPoint(25, 25);
+    constexpr int origin = BoardPicture::Origin;
+    const QPoint at = Board()->mapFromGlobal(QPoint(x, y)) - QPoint(origin, origin);
     if (at.x() < 0 || at.y() < 0) {
         return nullptr;
     }
-    const QPoint cell(at.x() / 25, at.y() / 25);
+    const QPoint cell(at.x() / BoardPicture::Cell, at.y() / BoardPicture::Cell);
     return OnBoard(cell.x(), cell.y()) ? Cell(cell) : nullptr;
 }
 

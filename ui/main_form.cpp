@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -87,6 +88,7 @@ TMainForm::TMainForm(RandomFactory makeRandom) : makeRandom_(std::move(makeRando
     // F10 opens the first menu, as on GNOME and KDE; the menu items themselves keep no keys.
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this, &TMainForm::OpenMenu);
+    N1->installEventFilter(this);
 
     connect(board_, &gomoku::ui::BoardWidget::Pressed, this, &TMainForm::FormMouseDown);
     connect(N2, &QAction::triggered, this, &TMainForm::N2Click);
@@ -118,6 +120,15 @@ void TMainForm::Guarded(Body&& body) {
 
 void TMainForm::FocusBoard() {
     board_->setFocus(Qt::OtherFocusReason);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == N1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Once the menu has closed and handed the keys to the menu bar.
+        QMetaObject::invokeMethod(this, &TMainForm::FocusBoard, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::OpenMenu() {

@@ -67,6 +67,10 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     void StartBlinkTimer() override;
     void StopBlinkTimer() override;
 
+  protected:
+    // Escape in the menu "初始化" goes back to the board, not to the menu bar.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     template <typename Body>
     void Guarded(Body&& body);

@@ -214,9 +214,20 @@ class KeyboardGameTest final : public QObject {
         BoardWidget* board = form->BoardArea();
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), board, 10'000);
         QSignalSpy userFirst(form->N3, &QAction::triggered);
+        // Escape closes the menu again, choosing nothing.
+        QVERIFY(gomoku::e2e::XDoTool({"key", "F10"}));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activePopupWidget(), form->N1, 10'000);
+        QVERIFY(gomoku::e2e::XDoTool({"key", "Escape"}));
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == nullptr, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), board, 10'000);
+        // F10 again; Down walks to "计算机先", Up back to "用户先", and Enter chooses it.
         QVERIFY(gomoku::e2e::XDoTool({"key", "F10"}));
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activePopupWidget(), form->N1, 10'000);
         QCOMPARE(form->N1->activeAction(), form->N3);
+        QVERIFY(gomoku::e2e::XDoTool({"key", "Down"}));
+        QTRY_COMPARE_WITH_TIMEOUT(form->N1->activeAction(), form->N4, 10'000);
+        QVERIFY(gomoku::e2e::XDoTool({"key", "Up"}));
+        QTRY_COMPARE_WITH_TIMEOUT(form->N1->activeAction(), form->N3, 10'000);
         QVERIFY(gomoku::e2e::XDoTool({"key", "Return"}));
         QTRY_COMPARE_WITH_TIMEOUT(userFirst.size(), 1, 10'000);
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), board, 10'000);
