@@ -7,8 +7,8 @@ Run under dbus-run-session. Starts a private Xvfb, openbox, the program and Orca
 speech server off, which still writes every utterance to its debug log as "SPEECH OUTPUT".
 Then it walks the board with the arrow keys and plays with Enter, all through xdotool, and
 checks that the log holds each cell the cursor visited, each answer of the computer (read from
-the board over AT-SPI) and, after "自动下棋", how that game ended; and Orca's "where am I" on
-the cursor cell. Every wait is bounded. Exit status 0 when all holds; otherwise the reason on
+the board over AT-SPI), the computer's first stone after "计算机先" and, after "自动下棋", how
+that game ended; Orca's "where am I" on the cursor cell; and a message box read once. Every wait is bounded. Exit status 0 when all holds; otherwise the reason on
 standard error.
 """
 import os
@@ -247,6 +247,17 @@ def main():
         box_said = [u for u in log.utterances()[opened:] if "Range check error." in u]
         if len(box_said) != 1:
             fail(f"the box's text was said {len(box_said)} times: {log.utterances()[opened:]}")
+
+        # "计算机先": where its first stone lies.
+        xdotool("key", "F10")
+        log.expect("用户先", "F10 for a new game")
+        xdotool("key", "Down")
+        log.expect("计算机先", "the second item")
+        xdotool("key", "Return")
+        first = wait_for(lambda: (lambda w: w if len(w) == 1 else None)(white_stones()),
+                         "the computer's first stone")
+        (column, row), = first
+        log.expect(f"计算机下在{cell_place(column, row)}。", "the computer's first stone")
 
         # An automatic game, by keys, and how it ended.
         xdotool("key", "F10")
