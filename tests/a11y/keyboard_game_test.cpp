@@ -5,6 +5,7 @@
 // paints can be read.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -122,26 +123,39 @@ class KeyboardGameTest final : public QObject {
     }
 
     // Waits, serving the window's events, until the press has been handled; the box it may
-    // open is closed with Enter as a user closes it. The box seen, if any.
+    // open is closed with Enter as a user closes it, once the window manager has given it the
+    // keys. The box seen, if any.
     std::optional<QString> AwaitPress(QSignalSpy& pressed, qsizetype count) {
         std::optional<QString> seen;
+        QElapsedTimer open;
+        qint64 lastKey = -1;
+        bool closedByTest = false;
         QTimer boxWatch;
-        connect(&boxWatch, &QTimer::timeout, [&seen] {
+        connect(&boxWatch, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box != nullptr && box->isVisible() && !seen) {
+            if (box == nullptr || !box->isVisible()) {
+                return;
+            }
+            if (!seen) {
                 seen = box->text();
+                open.start();
+            }
+            // The box runs its own loop inside the press: a box that the key does not close
+            // would hold up the whole test.
+            if (open.elapsed() > 30'000) {
+                closedByTest = true;
+                box->close();
+            } else if (box->isActiveWindow() && (lastKey < 0 || open.elapsed() - lastKey > 2'000)) {
+                lastKey = open.elapsed();
                 gomoku::e2e::XDoTool({"key", "Return"});
             }
         });
-        boxWatch.start(20);
-        const bool done = QTest::qWaitFor([&] { return pressed.size() == count; }, 30'000);
+        boxWatch.start(50);
+        const bool done = QTest::qWaitFor([&] { return pressed.size() == count; }, 60'000);
         boxWatch.stop();
-        if (!done) {
-            // Should the key not close the box, the press would not return.
-            if (QWidget* box = QApplication::activeModalWidget()) {
-                box->close();
-            }
-            QTest::qFail("the press was not handled in 30 s", __FILE__, __LINE__);
+        if (!done || closedByTest) {
+            QTest::qFail(closedByTest ? "Enter did not close the box" : "the press took 60 s",
+                         __FILE__, __LINE__);
         }
         return seen;
     }
