@@ -39,7 +39,7 @@ class BoardWidget final : public QWidget {
     // Has a screen reader say this at once: the computer's answer, how a game ended. It pops
     // up as a notification, a child of the board that is never drawn.
     void Tell(const QString& news);
-    const QWidget* NewsArea() const { return news_; }
+    QWidget* NewsArea() const { return news_; }
 
   signals:
     // A button went down at (X, Y), in whole logical pixels of the board area. A key that plays

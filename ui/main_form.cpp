@@ -193,8 +193,12 @@ void TMainForm::FormCreate() {
 
 void TMainForm::FormMouseDown(Qt::MouseButton /*Button*/, Qt::KeyboardModifiers /*Shift*/, int X,
                               int Y) {
+    // A locked board takes no move, and its blink is no news.
+    const bool open = State().GameOver == 0;
     Guarded([&] { game_->UserMove(X, Y); });
-    TellMoves();
+    if (open) {
+        TellMoves();
+    }
 }
 
 void TMainForm::DrawBoard() {

@@ -55,6 +55,19 @@ class PaintLog final : public QObject {
     BoardWidget* board_;
 };
 
+// How often a widget has been shown.
+class ShowCount final : public QObject {
+  public:
+    explicit ShowCount(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        count += event->type() == QEvent::Show ? 1 : 0;
+        return false;
+    }
+};
+
 // The device pixels in which two pictures of one size differ.
 QList<QPoint> Differences(const QImage& a, const QImage& b) {
     QList<QPoint> differ;
@@ -272,6 +285,45 @@ class BoardKeysTest final : public QObject {
                 c == 0 || c == 0xffffff,
                 qPrintable(QStringLiteral("(%1, %2) is %3").arg(p.x()).arg(p.y()).arg(c, 6, 16)));
         }
+    }
+
+    // Each answer of the computer is told, as the board's news, once, its winning one too; the
+    // blink of its five is not, whatever is clicked on the locked board.
+    void newsOfTheComputersAnswer() {
+        ShowCount shown(Board()->NewsArea());
+        QTest::mouseClick(Board(), Qt::LeftButton, {}, CellCentre({0, 19}));
+        QPoint white(-1, -1);
+        for (int x = 0; x < gomoku::BoardSize; ++x) {
+            for (int y = 0; y < gomoku::BoardSize; ++y) {
+                if (form_->State().Board[x][y] == gomoku::ComputerStone) {
+                    white = {x, y};
+                }
+            }
+        }
+        QVERIFY(white.x() >= 0);
+        QCOMPARE(shown.count, 1);
+        QCOMPARE(Board()->NewsArea()->accessibleName(),
+                 QStringLiteral(u"计算机下在第%1行第%2列。").arg(white.y() + 1).arg(white.x() + 1));
+
+        // Four white stones in column 19: the computer's next answer wins, and is told before
+        // its box.
+        for (int y = 0; y < 4; ++y) {
+            QCOMPARE(form_->State().Board[19][y], gomoku::Empty);
+            form_->State().Board[19][y] = gomoku::ComputerStone;
+        }
+        gomoku::uitest::BoxCloser boxes;
+        QTest::mouseClick(Board(), Qt::LeftButton, {}, CellCentre({0, 0}));
+        QCOMPARE(boxes.Seen().size(), 1);
+        QCOMPARE(form_->State().GameOver, 1);
+        QCOMPARE(form_->State().Board[19][4], gomoku::ComputerStone);
+        QCOMPARE(shown.count, 2);
+        QCOMPARE(Board()->NewsArea()->accessibleName(), QStringLiteral(u"计算机下在第5行第20列。"));
+        // The white five hides and shows again; clicks on the locked board between.
+        for (int tick = 0; tick < 4; ++tick) {
+            form_->ShanShuoTimerTimer();
+            QTest::mouseClick(Board(), Qt::LeftButton, {}, CellCentre({10, 10}));
+        }
+        QCOMPARE(shown.count, 2);
     }
 
     // A new game from the menu takes the keys back to the board, with the cursor at the
