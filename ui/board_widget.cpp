@@ -1,33 +1,187 @@
 #include "ui/board_widget.h"
 
+#include <QAccessible>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QtMath>
+#include <algorithm>
 
+#include "ui/board_accessible.h"
 #include "ui/ui_texts.h"
 
 namespace gomoku::ui {
 
+QRect CellSquare(QPoint cell) {
+    return {BoardPicture::Origin + BoardPicture::Cell * cell.x(),
+            BoardPicture::Origin + BoardPicture::Cell * cell.y(), BoardPicture::Cell,
+            BoardPicture::Cell};
+}
+
 BoardWidget::BoardWidget(QWidget* parent) : QWidget(parent) {
+    InstallAccessibility();
     setObjectName(QStringLiteral("Board"));
     setFixedSize(BoardPicture::Size, BoardPicture::Size);
     // The picture covers every pixel, so Qt need not clear the area first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // Tab and clicks reach it too; the window has nothing else to take the keys.
+    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(Text(BoardName));
+    news_ = new QWidget(this);
+    news_->setObjectName(QStringLiteral("News"));
+    news_->setGeometry(0, 0, 0, 0);
+    news_->hide();
 }
 
 void BoardWidget::mousePressEvent(QMouseEvent* event) {
     event->accept();
     // A fractional position (on a scaled screen) lies within the pixel it has passed.
     const QPointF at = event->position();
-    emit Pressed(event->button(), event->modifiers(), qFloor(at.x()), qFloor(at.y()));
+    const int x = qFloor(at.x());
+    const int y = qFloor(at.y());
+    // The keys go on from the cell last clicked; the mouse user does not see the cursor.
+    ShowCursor(false);
+    const int column = (x - BoardPicture::Origin) / BoardPicture::Cell;
+    const int row = (y - BoardPicture::Origin) / BoardPicture::Cell;
+    if (x >= BoardPicture::Origin && y >= BoardPicture::Origin && OnBoard(column, row)) {
+        MoveCursor({column, row});
+    }
+    emit Pressed(event->button(), event->modifiers(), x, y);
 }
 
 void BoardWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressEvent(event);
+}
+
+void BoardWidget::keyPressEvent(QKeyEvent* event) {
+    const bool control = event->modifiers().testFlag(Qt::ControlModifier);
+    constexpr int last = BoardSize - 1;
+    QPoint to = cursor_;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            to.rx() = std::max(to.x() - 1, 0);
+            break;
+        case Qt::Key_Right:
+            to.rx() = std::min(to.x() + 1, last);
+            break;
+        case Qt::Key_Up:
+            to.ry() = std::max(to.y() - 1, 0);
+            break;
+        case Qt::Key_Down:
+            to.ry() = std::min(to.y() + 1, last);
+            break;
+        case Qt::Key_Home:
+            to = control ? QPoint(0, 0) : QPoint(0, to.y());
+            break;
+        case Qt::Key_End:
+            to = control ? QPoint(last, last) : QPoint(last, to.y());
+            break;
+        case Qt::Key_PageUp:
+            to.ry() = 0;
+            break;
+        case Qt::Key_PageDown:
+            to.ry() = last;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space: {
+            event->accept();
+            // Drawn by the redraws of the move itself; on a locked board, which has none, by
+            // this repaint of its cell.
+            const bool wasShown = cursorShown_;
+            cursorShown_ = true;
+            const QRect square = CellSquare(cursor_);
+            emit Pressed(Qt::NoButton, event->modifiers(), square.center().x(),
+                         square.center().y());
+            if (!wasShown) {
+                update(CellSquare(cursor_));
+            }
+            return;
+        }
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+    ShowCursor(true);
+    MoveCursor(to);
+}
+
+// The picture does not show the focus, so a change of it repaints nothing (QWidget's own
+// handlers would repaint the whole board, later, at a time of the event loop's choosing).
+void BoardWidget::focusInEvent(QFocusEvent* event) {
+    event->accept();
+    // After Qt has told of the board's own focus, so that the cell is the one that holds it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus()) {
+                ReportFocus();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void BoardWidget::focusOutEvent(QFocusEvent* event) {
+    event->accept();
+}
+
+void BoardWidget::MoveCursor(QPoint cell) {
+    if (cell == cursor_) {
+        return;
+    }
+    if (cursorShown_) {
+        update(CellSquare(cursor_));
+        update(CellSquare(cell));
+    }
+    cursor_ = cell;
+    if (hasFocus()) {
+        ReportFocus();
+    }
+}
+
+void BoardWidget::ShowCursor(bool shown) {
+    if (shown != cursorShown_) {
+        cursorShown_ = shown;
+        update(CellSquare(cursor_));
+    }
+}
+
+void BoardWidget::Tell(const QString& news) {
+    // A screen reader speaks a notification when it shows; a change of a focused cell's name or
+    // description it does not speak.
+    news_->hide();
+    news_->setAccessibleName(news);
+    news_->show();
+}
+
+void BoardWidget::ReportFocus() const {
+    if (QAccessible::isActive()) {
+        auto* board = static_cast<BoardAccessible*>(
+            QAccessible::queryAccessibleInterface(const_cast<BoardWidget*>(this)));
+        QAccessibleEvent focus(board->Cell(cursor_), QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void BoardWidget::ReportChangedCells() {
+    if (!QAccessible::isActive() || reported_ == *board_) {
+        return;
+    }
+    auto* board = static_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(this));
+    for (int x = 0; x < BoardSize; ++x) {
+        for (int y = 0; y < BoardSize; ++y) {
+            if (reported_[x][y] != (*board_)[x][y]) {
+                QAccessibleEvent renamed(board->Cell({x, y}), QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&renamed);
+            }
+        }
+    }
+    reported_ = *board_;
 }
 
 void BoardWidget::UpdatePicture() {
@@ -61,6 +215,31 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
     }
     if (showing_) {
         unshown_ -= event->region();
+    }
+    if (cursorShown_) {
+        // Clipped to the area asked for, like the picture under it.
+        PaintCursor(painter);
+    }
+    // What is on the screen is what a screen reader reads.
+    ReportChangedCells();
+}
+
+void BoardWidget::PaintCursor(QPainter& painter) const {
+    // Two bands inside the cell's square, black outside and white inside: one of them stands
+    // out on the board's colour and on either stone. Whole logical pixels keep the edges sharp
+    // at any whole device pixel ratio.
+    constexpr int inset = 4;
+    constexpr int band = 2;
+    const QRect outer = CellSquare(cursor_).adjusted(inset, inset, -inset + 1, -inset + 1);
+    const QRect inner = outer.adjusted(band, band, -band, -band);
+    const QRect core = inner.adjusted(band, band, -band, -band);
+    const QRegion black = QRegion(outer) - QRegion(inner);
+    const QRegion white = QRegion(inner) - QRegion(core);
+    for (const QRect& r : black) {
+        painter.fillRect(r, BoardPicture::BlackColour);
+    }
+    for (const QRect& r : white) {
+        painter.fillRect(r, BoardPicture::WhiteColour);
     }
 }
 

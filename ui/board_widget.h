@@ -1,46 +1,78 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRegion>
+#include <QString>
 #include <QWidget>
 
 #include "game/board.h"
 #include "ui/board_picture.h"
 
+class QFocusEvent;
+class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
+class QPainter;
 
 namespace gomoku::ui {
 
-// The window's client area: paints the board it is shown, and reports every button press. It
-// keeps the picture of the board it last painted, so that a redraw repaints only the cells that
-// changed.
+// The window's client area: paints the board it is shown, and reports every button press.
+// From the keyboard, a cursor cell walks the board and Enter or Space presses at its centre.
+// It keeps the picture of the board it last painted, so that a redraw repaints only the cells
+// that changed.
 class BoardWidget final : public QWidget {
     Q_OBJECT
 
   public:
+    // Where the cursor stands in a new game: the cell right and below the board's centre.
+    static constexpr QPoint CentreCell{BoardSize / 2, BoardSize / 2};
+
     explicit BoardWidget(QWidget* parent);
 
     // The board to paint from now on; it must outlive the widget or the next call.
     void SetBoard(const Board& board) { board_ = &board; }
+    const Board& ShownBoard() const { return *board_; }
+
+    // The cursor cell as (column, row), and whether it is drawn: only once a key has used it.
+    QPoint CursorCell() const { return cursor_; }
+    bool CursorShown() const { return cursorShown_; }
+    // Back to the centre, for a new game; drawn still if it was.
+    void ResetCursor() { MoveCursor(CentreCell); }
+
+    // Has a screen reader say this at once: the computer's answer, how a game ended. It pops
+    // up as a notification, a child of the board that is never drawn.
+    void Tell(const QString& news);
+    QWidget* NewsArea() const { return news_; }
 
     // Has the board on the screen when it returns: repaints, at once, every cell that the
     // screen may show otherwise.
     void ShowBoard();
 
   signals:
-    // A button went down at (X, Y), in whole logical pixels of the board area.
+    // A button went down at (X, Y), in whole logical pixels of the board area. A key that plays
+    // on the cursor cell gives the same signal, at the cell's centre, with no button.
     void Pressed(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     // The second press of a double click is a press of its own.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:
     // Brings the picture up to the board; what it changed is not on the screen yet.
     void UpdatePicture();
+
+    void MoveCursor(QPoint cell);
+    void ShowCursor(bool shown);
+    void PaintCursor(QPainter& painter) const;
+    // Tells a screen reader which cell has the focus, and which cells have changed.
+    void ReportFocus() const;
+    void ReportChangedCells();
 
     static inline const Board kNoGame{};
     const Board* board_ = &kNoGame;
@@ -51,6 +83,13 @@ class BoardWidget final : public QWidget {
     // event may also come from a grab, which shows nothing.
     QRegion unshown_{0, 0, BoardPicture::Size, BoardPicture::Size};
     bool showing_ = false;
+    QPoint cursor_ = CentreCell;
+    bool cursorShown_ = false;
+    QWidget* news_ = nullptr;
+    Board reported_;  // the board a screen reader was last told of
 };
+
+// The square of a cell, grid lines included, in logical pixels of the board area.
+QRect CellSquare(QPoint cell);
 
 }  // namespace gomoku::ui

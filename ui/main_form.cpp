@@ -3,17 +3,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <exception>
 #include <utility>
 
 #include "game/texts.h"
+#include "ui/board_accessible.h"
 #include "ui/board_widget.h"
 #include "ui/build_settings.h"
 #include "ui/gomoku_application.h"
@@ -64,6 +67,9 @@ TMainForm::TMainForm(RandomFactory makeRandom) : makeRandom_(std::move(makeRando
     MainMenu->setPalette(QApplication::palette(MainMenu));
     N1 = MainMenu->addMenu(Text(gomoku::ui::InitMenuText));
     N1->setObjectName(QStringLiteral("N1"));
+    // Read out as they are: a screen reader names the bar and the drop-down menu it enters.
+    MainMenu->setAccessibleName(Text(gomoku::ui::MenuBarName));
+    N1->setAccessibleName(Text(gomoku::ui::InitMenuText));
     N2 = AddCommand(MainMenu, gomoku::ui::HomePageText, "N2");
     ShanShuoTimer = new QTimer(this);
     ShanShuoTimer->setObjectName(QStringLiteral("ShanShuoTimer"));
@@ -86,6 +92,12 @@ TMainForm::TMainForm(RandomFactory makeRandom) : makeRandom_(std::move(makeRando
                                                                 screen()->availableGeometry())
                              : kOpenAt);
     new gomoku::ui::KeepOnScreen(*this);
+
+    board_->setFocus();
+    // F10 opens the first menu, as on GNOME and KDE; the menu items themselves keep no keys.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, &TMainForm::OpenMenu);
+    N1->installEventFilter(this);
 
     connect(board_, &gomoku::ui::BoardWidget::Pressed, this, &TMainForm::FormMouseDown);
     connect(N2, &QAction::triggered, this, &TMainForm::N2Click);
@@ -110,8 +122,49 @@ void TMainForm::Guarded(Body&& body) {
         std::forward<Body>(body)();
     } catch (const std::exception& error) {
         gomoku::ui::GomokuApplication::ShowException(error);
+        FocusBoard();
     }
     DescribeBoard();
+}
+
+void TMainForm::FocusBoard() {
+    board_->setFocus(Qt::OtherFocusReason);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == N1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Once the menu has closed and handed the keys to the menu bar.
+        QMetaObject::invokeMethod(this, &TMainForm::FocusBoard, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::OpenMenu() {
+    MainMenu->setActiveAction(N1->menuAction());
+    N1->setActiveAction(N3);
+}
+
+void TMainForm::StartOver() {
+    told_.Clear();
+    board_->ResetCursor();
+}
+
+void TMainForm::TellMoves() {
+    using namespace gomoku;
+    const Board& board = State().Board;
+    QString news;
+    for (int x = 0; x < BoardSize; ++x) {
+        for (int y = 0; y < BoardSize; ++y) {
+            if (board[x][y] == ComputerStone && told_[x][y] == Empty) {
+                news = ui::Text(ui::ComputerMovedText).arg(ui::CellPlace({x, y}));
+            }
+        }
+    }
+    told_ = board;
+    if (!news.isEmpty()) {
+        board_->Tell(news);
+    }
 }
 
 void TMainForm::DescribeBoard() {
@@ -149,7 +202,12 @@ void TMainForm::FormCreate() {
 
 void TMainForm::FormMouseDown(Qt::MouseButton /*Button*/, Qt::KeyboardModifiers /*Shift*/, int X,
                               int Y) {
+    // A locked board takes no move, and its blink is no news.
+    const bool open = State().GameOver == 0;
     Guarded([&] { game_->UserMove(X, Y); });
+    if (open) {
+        TellMoves();
+    }
 }
 
 void TMainForm::DrawBoard() {
@@ -170,28 +228,42 @@ void TMainForm::N2Click() {
             gomoku::ui::GomokuApplication::ShowOpenUrlFailure(url);
         }
     });
+    FocusBoard();
 }
 
 void TMainForm::N3Click() {
     autoGame_ = false;
+    StartOver();
     Guarded([this] { game_->UserFirst(); });
+    FocusBoard();
 }
 
 void TMainForm::N4Click() {
     autoGame_ = false;
+    StartOver();
     Guarded([this] { game_->ComputerFirst(); });
+    TellMoves();
+    FocusBoard();
 }
 
 void TMainForm::N5Click() {
     autoGame_ = true;
+    StartOver();
     Guarded([this] { game_->AutoPlay(); });
+    // Not every move: the game is played in one go. Its end, as the board's description says.
+    told_ = State().Board;
+    board_->Tell(board_->accessibleDescription());
+    FocusBoard();
 }
 
 void TMainForm::Announce(std::string_view text) {
     // The board says so too while the box is open: the game is locked only once it closes.
     const QString message = gomoku::ui::Text(text);
     board_->setAccessibleDescription(message);
+    // The computer's winning stone is told before the box that names the winner.
+    TellMoves();
     gomoku::ui::ShowMessageBox(this, QMessageBox::Information, windowTitle(), message);
+    FocusBoard();
 }
 
 void TMainForm::StartBlinkTimer() {

@@ -14,6 +14,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QShortcut;
 class QTimer;
 
 namespace gomoku::ui {
@@ -66,11 +67,22 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     void StartBlinkTimer() override;
     void StopBlinkTimer() override;
 
+  protected:
+    // Escape in the menu "初始化" goes back to the board, not to the menu bar.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     template <typename Body>
     void Guarded(Body&& body);
     // The board area's accessible description: whose move it is, or how the game ended.
     void DescribeBoard();
+    // Has a screen reader say where the computer has played since it was last told.
+    void TellMoves();
+    // A new game from the menu: the cursor back at the centre, nothing told of the last game.
+    void StartOver();
+    // The board takes the keys again, after a command or a box.
+    void FocusBoard();
+    void OpenMenu();
 
     RandomFactory makeRandom_;
     std::unique_ptr<gomoku::RandomSource> random_;
@@ -78,6 +90,7 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     std::unique_ptr<gomoku::Game> game_;
     gomoku::ui::BoardWidget* board_ = nullptr;
     bool autoGame_ = false;  // the game on the board is an automatic one
+    gomoku::Board told_;     // the board as a screen reader was last told of it
 };
 
 // The one main window, set before its creation handler runs.

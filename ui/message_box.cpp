@@ -110,7 +110,6 @@ void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& titl
     // Set here rather than translated: Qt's text follows the locale and the desktop's platform
     // theme, and every text of the game is Chinese on every desktop.
     box.button(QMessageBox::Ok)->setText(Text(OkText));
-    box.setAccessibleDescription(text);
     new SharpIcon(box);
     if (selectable) {
         // Once shown: applying the skin's style on the way resets the flags to the style's.

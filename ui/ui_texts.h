@@ -14,6 +14,8 @@ constexpr std::string_view ComputerFirstText = "计算机先";
 constexpr std::string_view AutoPlayText = "自动下棋";
 // The error report of a home page that did not open; the address follows on a line of its own.
 constexpr std::string_view OpenUrlFailedText = "无法在浏览器中打开网址：";
+// The menu bar, as a screen reader names it.
+constexpr std::string_view MenuBarName = "菜单栏";
 // The one button of every message box.
 constexpr std::string_view OkText = "确定";
 
@@ -24,6 +26,16 @@ constexpr std::string_view UserToMoveText = "轮到您下棋。";
 constexpr std::string_view AutoBlackWinsText = "自动下棋结束，黑棋获胜。";
 constexpr std::string_view AutoWhiteWinsText = "自动下棋结束，白棋获胜。";
 constexpr std::string_view AutoDrawText = "自动下棋结束，和棋。";
+// The board's cells, by row and column counted from 1 ("第11行第11列，黑子"), and the computer's
+// answer as a screen reader says it.
+constexpr std::string_view CellPlaceText = "第%1行第%2列";
+constexpr std::string_view CellSeparatorText = "，";
+constexpr std::string_view BlackStoneText = "黑子";
+constexpr std::string_view WhiteStoneText = "白子";
+constexpr std::string_view EmptyCellText = "空";
+constexpr std::string_view RowText = "第%1行";
+constexpr std::string_view ColumnText = "第%1列";
+constexpr std::string_view ComputerMovedText = "计算机下在%1。";
 
 // The family with Simplified Chinese glyph forms; left to itself, fontconfig may pick the
 // Japanese face of the same collection under a non-Chinese locale.

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "game/board.h"
 #include "game/texts.h"
@@ -99,12 +100,13 @@ class AccessibilityTest final : public QObject {
             return;
         }
         const QString init = Text(gomoku::ui::InitMenuText);
-        // Name, and the name of the item it hangs under: the menu bar has none.
-        const QList<QPair<QString, QString>> expected{{init, QString()},
+        // Name, and the name of what it hangs under: the menu bar, or the item that opens it.
+        const QString bar = QStringLiteral(u"菜单栏");
+        const QList<QPair<QString, QString>> expected{{init, bar},
                                                       {Text(gomoku::ui::UserFirstText), init},
                                                       {Text(gomoku::ui::ComputerFirstText), init},
                                                       {Text(gomoku::ui::AutoPlayText), init},
-                                                      {Text(gomoku::ui::HomePageText), QString()}};
+                                                      {Text(gomoku::ui::HomePageText), bar}};
         QCOMPARE(items->array().size(), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
             const QJsonObject item = items->array()[i].toObject();
@@ -123,7 +125,9 @@ class AccessibilityTest final : public QObject {
     static void VerifyBox(const QJsonDocument& box, const QString& text) {
         QCOMPARE(box[u"role"].toString(), QStringLiteral("alert"));
         QCOMPARE(box[u"title"].toString(), Text(gomoku::ui::AppTitle));
-        QCOMPARE(box[u"description"].toString(), text);
+        // Its text once, as its label: a description repeating it would be read out twice.
+        QCOMPARE(box[u"description"].toString(), QString());
+        QVERIFY(box[u"modal"].toBool());
         QCOMPARE(box[u"texts"].toArray(), QJsonArray{text});
         const QJsonArray buttons = box[u"buttons"].toArray();
         QCOMPARE(buttons.size(), 1);
@@ -185,6 +189,73 @@ class AccessibilityTest final : public QObject {
         QCOMPARE(form_->State().Board, gomoku::Board{});
         QVERIFY(!form_->ShanShuoTimer->isActive());
         QVERIFY(BoardSays(Text(gomoku::ui::UserToMoveText)));
+    }
+
+    // The board as a table of 20 x 20 cells named by row and column, counted from 1, and by
+    // what lies on them; a move renames its cell and the computer's.
+    void boardAsTable() {
+        const QStringList cells{QStringLiteral("table"), QStringLiteral("0,0"),
+                                QStringLiteral("3,5"), QStringLiteral("19,0"),
+                                QStringLiteral("0,19")};
+        const std::optional<QJsonDocument> before = Probe(cells);
+        QVERIFY(before);
+        QCOMPARE((*before)[u"role"].toString(), QStringLiteral("table"));
+        QCOMPARE((*before)[u"rows"].toInt(), 20);
+        QCOMPARE((*before)[u"columns"].toInt(), 20);
+        QCOMPARE((*before)[u"children"].toInt(), 400);
+        // Column, row, and the name.
+        const QList<std::tuple<int, int, QString>> expected{
+            {0, 0, QStringLiteral(u"第1行第1列，空")},
+            {3, 5, QStringLiteral(u"第6行第4列，空")},
+            {19, 0, QStringLiteral(u"第1行第20列，空")},
+            {0, 19, QStringLiteral(u"第20行第1列，空")}};
+        for (const auto& [column, row, name] : expected) {
+            const QJsonObject cell =
+                (*before)[u"cells"][QStringLiteral("%1,%2").arg(column).arg(row)].toObject();
+            QCOMPARE(cell[u"name"].toString(), name);
+            QCOMPARE(cell[u"role"].toString(), QStringLiteral("table cell"));
+            QCOMPARE(cell[u"column"].toInt(), column);
+            QCOMPARE(cell[u"row"].toInt(), row);
+        }
+
+        QTest::mouseClick(form_->BoardArea(), Qt::LeftButton, {}, QPoint(37 + 25 * 3, 37 + 25 * 5));
+        QPoint white(-1, -1);
+        for (int x = 0; x < gomoku::BoardSize; ++x) {
+            for (int y = 0; y < gomoku::BoardSize; ++y) {
+                if (form_->State().Board[x][y] == gomoku::ComputerStone) {
+                    white = {x, y};
+                }
+            }
+        }
+        QVERIFY(white.x() >= 0);
+        const QString whiteKey = QStringLiteral("%1,%2").arg(white.x()).arg(white.y());
+        const std::optional<QJsonDocument> after =
+            Probe({QStringLiteral("table"), QStringLiteral("3,5"), whiteKey});
+        QVERIFY(after);
+        QCOMPARE((*after)[u"cells"][u"3,5"][u"name"].toString(),
+                 QStringLiteral(u"第6行第4列，黑子"));
+        QCOMPARE((*after)[u"cells"][whiteKey][u"name"].toString(),
+                 QStringLiteral(u"第%1行第%2列，白子").arg(white.y() + 1).arg(white.x() + 1));
+    }
+
+    // The cursor cell is the one focused cell, wherever the keys take it.
+    void focusFollowsTheCursor() {
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QCOMPARE(QApplication::focusWidget(), form_->BoardArea());
+        // Key, and the one cell focused after it.
+        const QList<QPair<int, QString>> walk{{0, QStringLiteral(u"第11行第11列，空")},
+                                              {Qt::Key_Right, QStringLiteral(u"第11行第12列，空")},
+                                              {Qt::Key_Up, QStringLiteral(u"第10行第12列，空")},
+                                              {Qt::Key_End, QStringLiteral(u"第10行第20列，空")}};
+        for (const auto& [key, cell] : walk) {
+            if (key != 0) {
+                QTest::keyClick(form_->BoardArea(), static_cast<Qt::Key>(key));
+            }
+            const std::optional<QJsonDocument> focused = Probe({QStringLiteral("focused")});
+            QVERIFY(focused);
+            QCOMPARE(focused->array(), QJsonArray{cell});
+        }
     }
 
     // The program as installed: its menu, a command chosen over AT-SPI, and the error report

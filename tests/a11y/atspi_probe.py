@@ -8,6 +8,9 @@
     atspi_probe.py PID extents NAME where the accessible NAME is on the screen
     atspi_probe.py PID box          waits for a message box; its title, texts and buttons; then
                                     presses its button "确定"
+    atspi_probe.py PID table C,R... the board as a table: its size and the cells named, by
+                                    column and row from 0
+    atspi_probe.py PID focused      the names of the board's cells that hold the focus
 
 PID is the process of the window. Prints one JSON value; every wait is bounded. On failure,
 the reason on standard error and exit status 1.
@@ -42,6 +45,9 @@ def children(accessible):
 
 def walk(accessible):
     yield accessible
+    # A table's cells are reached through the table, not one by one.
+    if accessible.getRole() == pyatspi.ROLE_TABLE:
+        return
     for child in children(accessible):
         yield from walk(child)
 
@@ -73,6 +79,11 @@ def menu(app):
     bar = next((a for a in walk(app) if a.getRole() == pyatspi.ROLE_MENU_BAR), None)
     if bar is None:
         fail("no menu bar")
+    if not bar.name:
+        fail("the menu bar has no name")
+    for popup in walk(bar):
+        if popup.getRole() in (pyatspi.ROLE_MENU, pyatspi.ROLE_POPUP_MENU) and not popup.name:
+            fail("a drop-down menu has no name")
     def parent(item):
         # A drop-down menu hangs below the item that opens it.
         up = item.parent
@@ -109,6 +120,29 @@ def extents(app, name):
     return {"x": box.x, "y": box.y, "width": box.width, "height": box.height}
 
 
+def table(app, cells):
+    area = next((a for a in walk(app) if a.name == "棋盘"), None)
+    if area is None:
+        fail("no accessible named 棋盘")
+    grid = area.queryTable()
+    named = {}
+    for cell in cells:
+        column, row = (int(n) for n in cell.split(","))
+        found = grid.getAccessibleAt(row, column)
+        named[cell] = {"name": found.name, "role": role(found),
+                       "row": grid.getRowAtIndex(found.getIndexInParent()),
+                       "column": grid.getColumnAtIndex(found.getIndexInParent())}
+    return {"role": role(area), "rows": grid.nRows, "columns": grid.nColumns,
+            "children": area.childCount, "cells": named}
+
+
+def focused(app):
+    area = next((a for a in walk(app) if a.name == "棋盘"), None)
+    if area is None:
+        fail("no accessible named 棋盘")
+    return [c.name for c in children(area) if c.getState().contains(pyatspi.STATE_FOCUSED)]
+
+
 def box(app):
     def find():
         for window in children(app):
@@ -121,6 +155,7 @@ def box(app):
         "role": role(window),
         "title": window.name,
         "description": window.description,
+        "modal": window.getState().contains(pyatspi.STATE_MODAL),
         "texts": [a.name for a in walk(window) if a.getRole() == pyatspi.ROLE_LABEL],
         "buttons": [{"name": a.name, "actions": actions(a)}
                     for a in walk(window) if a.getRole() == pyatspi.ROLE_PUSH_BUTTON],
@@ -148,6 +183,10 @@ def main():
         result = extents(app, sys.argv[3])
     elif command == "box":
         result = box(app)
+    elif command == "focused":
+        result = focused(app)
+    elif command == "table":
+        result = table(app, sys.argv[3:])
     else:
         fail(__doc__)
     print(json.dumps(result, ensure_ascii=False))

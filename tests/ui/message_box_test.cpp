@@ -91,7 +91,8 @@ class MessageBoxTest final : public QObject {
         QCOMPARE(closer.Seen().size(), 1);
         QCOMPARE(closer.Seen().first().icon, icon);
         QCOMPARE(open.text, text);
-        QCOMPARE(open.description, text);
+        // The text is the box's label; as its description too, a screen reader reads it twice.
+        QCOMPARE(open.description, QString());
         QCOMPARE(open.title, Text(gomoku::ui::AppTitle));
         // The icon at the screen's resolution, not a smaller picture scaled up.
         QVERIFY(!open.icon.isNull());

@@ -1,0 +1,209 @@
+#include "ui/board_accessible.h"
+
+#include <QAccessible>
+#include <QMessageBox>
+
+#include "ui/board_picture.h"
+#include "ui/board_widget.h"
+#include "ui/ui_texts.h"
+
+namespace gomoku::ui {
+
+namespace {
+
+int IndexOf(QPoint cell) {
+    return cell.y() * BoardSize + cell.x();
+}
+
+QPoint CellOf(int index) {
+    return {index % BoardSize, index / BoardSize};
+}
+
+// A message box: read as an alert under its title, and modal, so that a screen reader keeps to
+// it while it is open. Its text is its only label; it is not repeated as its description.
+class BoxAccessible final : public QAccessibleWidget {
+  public:
+    explicit BoxAccessible(QMessageBox* box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override {
+        const auto* box = static_cast<const QMessageBox*>(widget());
+        switch (t) {
+            case QAccessible::Name:
+                return box->windowTitle();
+            case QAccessible::Value:
+                return box->text();
+            default:
+                return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = widget()->isModal();
+        return state;
+    }
+};
+
+// The board's news, read out the moment it shows.
+class NewsAccessible final : public QAccessibleWidget {
+  public:
+    explicit NewsAccessible(QWidget* news) : QAccessibleWidget(news, QAccessible::Notification) {}
+};
+
+QAccessibleInterface* MakeInterface(const QString& key, QObject* object) {
+    if (key == QLatin1String("QWidget") && object->objectName() == QLatin1String("News") &&
+        qobject_cast<BoardWidget*>(object->parent()) != nullptr) {
+        return new NewsAccessible(static_cast<QWidget*>(object));
+    }
+    if (key == QLatin1String(BoardWidget::staticMetaObject.className())) {
+        return new BoardAccessible(static_cast<BoardWidget*>(object));
+    }
+    if (key == QLatin1String("QMessageBox")) {
+        return new BoxAccessible(static_cast<QMessageBox*>(object));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QString CellPlace(QPoint cell) {
+    return Text(CellPlaceText).arg(cell.y() + 1).arg(cell.x() + 1);
+}
+
+QString CellName(QPoint cell, std::uint8_t value) {
+    const std::string_view what = value == UserStone       ? BlackStoneText
+                                  : value == ComputerStone ? WhiteStoneText
+                                                           : EmptyCellText;
+    return CellPlace(cell) + Text(CellSeparatorText) + Text(what);
+}
+
+void InstallAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&MakeInterface);
+        return true;
+    }();
+    (void)installed;
+}
+
+BoardAccessible::BoardAccessible(BoardWidget* board)
+    : QAccessibleWidget(board, QAccessible::Table) {}
+
+BoardAccessible::~BoardAccessible() {
+    for (CellAccessible* cell : cells_) {
+        if (cell != nullptr) {
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cell));
+        }
+    }
+}
+
+BoardWidget* BoardAccessible::Board() const {
+    return static_cast<BoardWidget*>(widget());
+}
+
+CellAccessible* BoardAccessible::Cell(QPoint cell) const {
+    CellAccessible*& made = cells_[static_cast<std::size_t>(IndexOf(cell))];
+    if (made == nullptr) {
+        made = new CellAccessible(*this, cell);
+        // Registered, so that Qt hands out one id for it and owns it from here on.
+        QAccessible::registerAccessibleInterface(made);
+    }
+    return made;
+}
+
+void* BoardAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TableInterface) {
+        return static_cast<QAccessibleTableInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(type);
+}
+
+int BoardAccessible::childCount() const {
+    return BoardSize * BoardSize;
+}
+
+QAccessibleInterface* BoardAccessible::child(int index) const {
+    if (index < 0 || index >= childCount()) {
+        return nullptr;
+    }
+    return Cell(CellOf(index));
+}
+
+int BoardAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    const auto* cell = dynamic_cast<const CellAccessible*>(child);
+    if (cell == nullptr || cell->table() != this) {
+        return -1;
+    }
+    return IndexOf({cell->columnIndex(), cell->rowIndex()});
+}
+
+QAccessibleInterface* BoardAccessible::childAt(int x, int y) const {
+    constexpr int origin = BoardPicture::Origin;
+    const QPoint at = Board()->mapFromGlobal(QPoint(x, y)) - QPoint(origin, origin);
+    if (at.x() < 0 || at.y() < 0) {
+        return nullptr;
+    }
+    const QPoint cell(at.x() / BoardPicture::Cell, at.y() / BoardPicture::Cell);
+    return OnBoard(cell.x(), cell.y()) ? Cell(cell) : nullptr;
+}
+
+QAccessibleInterface* BoardAccessible::focusChild() const {
+    return Board()->hasFocus() ? Cell(Board()->CursorCell()) : nullptr;
+}
+
+QAccessibleInterface* BoardAccessible::cellAt(int row, int column) const {
+    return OnBoard(column, row) ? Cell({column, row}) : nullptr;
+}
+
+QString BoardAccessible::columnDescription(int column) const {
+    return Text(ColumnText).arg(column + 1);
+}
+
+QString BoardAccessible::rowDescription(int row) const {
+    return Text(RowText).arg(row + 1);
+}
+
+void* CellAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TableCellInterface) {
+        return static_cast<QAccessibleTableCellInterface*>(this);
+    }
+    return nullptr;
+}
+
+bool CellAccessible::isValid() const {
+    return table_.isValid();
+}
+
+QAccessibleInterface* CellAccessible::parent() const {
+    return const_cast<BoardAccessible*>(&table_);
+}
+
+QAccessibleInterface* CellAccessible::table() const {
+    return parent();
+}
+
+QString CellAccessible::text(QAccessible::Text t) const {
+    const BoardWidget* board = table_.Board();
+    switch (t) {
+        case QAccessible::Name:
+            return CellName(cell_, board->ShownBoard()[cell_.x()][cell_.y()]);
+        default:
+            return {};
+    }
+}
+
+QRect CellAccessible::rect() const {
+    const BoardWidget* board = table_.Board();
+    const QRect square = CellSquare(cell_);
+    return {board->mapToGlobal(square.topLeft()), square.size()};
+}
+
+QAccessible::State CellAccessible::state() const {
+    QAccessible::State state;
+    const BoardWidget* board = table_.Board();
+    state.focusable = true;
+    state.focused = board->hasFocus() && board->CursorCell() == cell_;
+    state.invisible = !board->isVisible();
+    return state;
+}
+
+}  // namespace gomoku::ui
