@@ -41,8 +41,8 @@ class EndToEndTest final : public QObject {
     HelperProcess program_;
     QString window_;
 
-    // Starts the program on the test's own session bus, as a desktop session gives one:
-    // without it, D-Bus starts a bus through the X display that outlives the test.
+    // Starts the program on the test's own session bus, as a desktop session gives one, so
+    // that the window's accessibility and its ending are those of a desktop.
     void StartProgram() {
         QString error;
         QVERIFY2(bus_.Start(10'000, error), qPrintable(error));
