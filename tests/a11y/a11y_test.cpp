@@ -219,14 +219,8 @@ class AccessibilityTest final : public QObject {
         }
 
         QTest::mouseClick(form_->BoardArea(), Qt::LeftButton, {}, QPoint(37 + 25 * 3, 37 + 25 * 5));
-        QPoint white(-1, -1);
-        for (int x = 0; x < gomoku::BoardSize; ++x) {
-            for (int y = 0; y < gomoku::BoardSize; ++y) {
-                if (form_->State().Board[x][y] == gomoku::ComputerStone) {
-                    white = {x, y};
-                }
-            }
-        }
+        const QPoint white =
+            gomoku::uitest::LastCellOf(form_->State().Board, gomoku::ComputerStone);
         QVERIFY(white.x() >= 0);
         const QString whiteKey = QStringLiteral("%1,%2").arg(white.x()).arg(white.y());
         const std::optional<QJsonDocument> after =

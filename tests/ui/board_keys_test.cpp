@@ -292,14 +292,8 @@ class BoardKeysTest final : public QObject {
     void newsOfTheComputersAnswer() {
         ShowCount shown(Board()->NewsArea());
         QTest::mouseClick(Board(), Qt::LeftButton, {}, CellCentre({0, 19}));
-        QPoint white(-1, -1);
-        for (int x = 0; x < gomoku::BoardSize; ++x) {
-            for (int y = 0; y < gomoku::BoardSize; ++y) {
-                if (form_->State().Board[x][y] == gomoku::ComputerStone) {
-                    white = {x, y};
-                }
-            }
-        }
+        const QPoint white =
+            gomoku::uitest::LastCellOf(form_->State().Board, gomoku::ComputerStone);
         QVERIFY(white.x() >= 0);
         QCOMPARE(shown.count, 1);
         QCOMPARE(Board()->NewsArea()->accessibleName(),
