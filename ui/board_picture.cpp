@@ -72,8 +72,12 @@ QImage BoardPicture::Render(const Board& board, qreal devicePixelRatio) {
     return picture;
 }
 
+QRect BoardPicture::CellSquare(int x, int y) {
+    return {Origin + x * Cell, Origin + y * Cell, Cell, Cell};
+}
+
 QRect BoardPicture::CellArea(int x, int y) {
-    return QRect(Origin + x * Cell - 1, Origin + y * Cell - 1, Cell + 2, Cell + 2);
+    return CellSquare(x, y).adjusted(-1, -1, 1, 1);
 }
 
 QRegion BoardPicture::Update(QImage& picture, Board& pictured, const Board& board,

@@ -35,6 +35,8 @@ class BoardPicture {
     // when there was none yet, or it was made at another ratio.
     QRegion Update(QImage& picture, Board& pictured, const Board& board, qreal devicePixelRatio);
 
+    // The square of cell (x, y), grid lines included, in logical pixels of the board area.
+    static QRect CellSquare(int x, int y);
     // The logical area that a change of cell (x, y) touches: its square, one pixel wider on
     // every side, so that a device pixel that a fractional ratio shares with a neighbour is
     // included.

@@ -16,9 +16,7 @@
 namespace gomoku::ui {
 
 QRect CellSquare(QPoint cell) {
-    return {BoardPicture::Origin + BoardPicture::Cell * cell.x(),
-            BoardPicture::Origin + BoardPicture::Cell * cell.y(), BoardPicture::Cell,
-            BoardPicture::Cell};
+    return BoardPicture::CellSquare(cell.x(), cell.y());
 }
 
 BoardWidget::BoardWidget(QWidget* parent) : QWidget(parent) {
