@@ -9,7 +9,7 @@ class GameView {
   public:
     virtual ~GameView() = default;
 
-    // Paints the whole board; the picture is on the screen when this returns.
+    // Shows the board as it stands; the picture is on the screen when this returns.
     virtual void Redraw() = 0;
     // Shows the text modally and returns once the user has closed it.
     virtual void Announce(std::string_view text) = 0;
