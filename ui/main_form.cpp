@@ -229,13 +229,10 @@ void TMainForm::ShanShuoTimerTimer() {
 }
 
 void TMainForm::N2Click() {
-    // A failure is reported, at once or, once xdg-open has ended, by the application; the game
-    // is not touched either way.
+    // The application's handler of http and https addresses opens it, and reports a failure
+    // once xdg-open has ended; the game is not touched either way.
     Guarded([] {
-        const QUrl url(gomoku::ui::Text(gomoku::ui::HomePage), QUrl::StrictMode);
-        if (!QDesktopServices::openUrl(url)) {
-            gomoku::ui::GomokuApplication::ShowOpenUrlFailure(url);
-        }
+        QDesktopServices::openUrl(QUrl(gomoku::ui::Text(gomoku::ui::HomePage), QUrl::StrictMode));
     });
     FocusBoard();
 }

@@ -38,7 +38,12 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     explicit TMainForm(RandomFactory makeRandom);
     ~TMainForm() override;
 
-    // The window's components; the window owns them.
+    // The window's components, under their old names; the window owns them.
+    //   N1             the menu 初始化 ("initialise", the new games) on the menu bar, a QMenu
+    //   N2             the command Kestrova软件主站 (the home page) on the menu bar, a QAction
+    //   N3, N4, N5     the commands of N1: user first, computer first, automatic game
+    //   ShanShuoTimer  the 300 ms timer (闪烁, "blink") that blinks the winning five
+    //   SkinData1      the skin: the style sheet of the menus and the boxes
     QMenuBar* MainMenu = nullptr;
     QMenu* N1 = nullptr;
     QAction* N2 = nullptr;
@@ -59,7 +64,8 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     void N4Click();
     void N5Click();
 
-    // Paints the whole board; it is on the screen when this returns.
+    // Shows the board as it stands, repainting only what changed; it is on the screen when this
+    // returns.
     void DrawBoard();
 
     gomoku::GameState& State() { return game_->State(); }
