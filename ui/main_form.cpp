@@ -153,25 +153,25 @@ void TMainForm::StartOver() {
 void TMainForm::StonePlaced(gomoku::Point cell, std::uint8_t colour) {
     // An automatic game is told at its end, not stone by stone.
     if (colour == gomoku::ComputerStone && !autoGame_) {
-        heard_.computerStone = cell;
-        heard_.computerStoneTold = false;
+        news_.computerStone = cell;
+        news_.computerStoneTold = false;
     }
 }
 
 void TMainForm::OutcomeChanged(const gomoku::GameOutcome& outcome) {
     if (outcome.State == gomoku::GameOutcome::Kind::Open) {
         // A new game: nothing of the last one is left to tell.
-        heard_ = {};
+        news_ = {};
     }
-    heard_.outcome = outcome;
+    news_.outcome = outcome;
 }
 
 void TMainForm::TellAnswer() {
-    if (heard_.computerStoneTold || !heard_.computerStone) {
+    if (news_.computerStoneTold || !news_.computerStone) {
         return;
     }
-    heard_.computerStoneTold = true;
-    const gomoku::Point cell = *heard_.computerStone;
+    news_.computerStoneTold = true;
+    const gomoku::Point cell = *news_.computerStone;
     board_->Tell(gomoku::ui::Text(gomoku::ui::ComputerMovedText)
                      .arg(gomoku::ui::CellPlace({cell.X, cell.Y})));
 }
@@ -181,7 +181,7 @@ void TMainForm::DescribeBoard() {
         return;
     }
     using namespace gomoku;
-    const GameOutcome& outcome = heard_.outcome;
+    const GameOutcome& outcome = news_.outcome;
     std::string_view text = ui::UserToMoveText;
     if (outcome.State != GameOutcome::Kind::Open) {
         const bool won = outcome.State == GameOutcome::Kind::Won;

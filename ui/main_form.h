@@ -73,12 +73,12 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     gomoku::ui::BoardWidget* BoardArea() const { return board_; }
 
     // What the game has told the window of the game on the board, for a screen reader.
-    struct Heard {
+    struct GameNews {
         gomoku::GameOutcome outcome;
         std::optional<gomoku::Point> computerStone;  // the computer's last stone
         bool computerStoneTold = true;               // and whether a screen reader was told
     };
-    const Heard& News() const { return heard_; }
+    const GameNews& News() const { return news_; }
 
     // GameView
     void Redraw() override { DrawBoard(); }
@@ -111,7 +111,7 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     std::unique_ptr<gomoku::Game> game_;
     gomoku::ui::BoardWidget* board_ = nullptr;
     bool autoGame_ = false;  // the game on the board is an automatic one
-    Heard heard_;
+    GameNews news_;
 };
 
 // The one main window, set before its creation handler runs.
