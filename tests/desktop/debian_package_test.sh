@@ -47,6 +47,9 @@ if ! (cd "$tree" && DEB_BUILD_OPTIONS="parallel=${JOBS:-$(nproc)}" dpkg-buildpac
   fail "dpkg-buildpackage"
 fi
 grep -E '^[0-9]+% tests passed|^Total Test time' "$work/build.log"
+# The hardening flags are debian/rules', not added again by the build.
+grep -q "Debian's hardening flags: as CXXFLAGS and LDFLAGS give them" "$work/build.log" ||
+  fail "the build adds hardening flags of its own to those of debian/rules"
 arch=$(dpkg --print-architecture)
 deb=$work/kestrova-gomoku_${version}_$arch.deb
 changes=$work/kestrova-gomoku_${version}_$arch.changes
@@ -143,8 +146,8 @@ grep -v 'running with root privileges' "$work/lintian.log" || true
 if grep -E '^[EW]: ' "$work/lintian.log" | grep -v ' initial-upload-closes-no-bugs ' | grep -q .; then
   fail "lintian reports an error or a warning"
 fi
-if grep -Eq '^[EW]: .*hardening-|^[EW]: .*unused-override' "$work/lintian.log"; then
-  fail "lintian finds the programs not hardened, or an override no longer needed"
+if grep -Eq '^[EWIP]: .*(hardening-|unused-override|mismatched-override)' "$work/lintian.log"; then
+  fail "lintian finds the programs not hardened, or an override that does not fit"
 fi
 
 step "autopkgtest (null)"
