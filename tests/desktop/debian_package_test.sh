@@ -37,14 +37,16 @@ step "Source package"
   "$(basename "$tree")")
 (cd "$work" && dpkg-source -b "$(basename "$tree")") >"$work/source.log" 2>&1 ||
   { cat "$work/source.log"; fail "dpkg-source"; }
-# The build tree is a copy of the unpacked source package, as autopkgtest gets it.
+# autopkgtest and reprotest get the unpacked source package as it is; the build below leaves its
+# own folders in $tree.
 cp -a "$tree" "$work/tests-tree"
 
 step "dpkg-buildpackage -us -uc -b, with the tests"
 if ! (cd "$tree" && DEB_BUILD_OPTIONS="parallel=${JOBS:-$(nproc)}" dpkg-buildpackage -us -uc -b) \
   >"$work/build.log" 2>&1; then
-  tail -n 100 "$work/build.log"
-  fail "dpkg-buildpackage"
+  tail -n 60 "$work/build.log"
+  grep -E '\*\*\*Failed|FAIL!|   Loc: |^\[ *FAILED|Failure$' "$work/build.log" || true
+  fail "dpkg-buildpackage (the whole log: $work/build.log)"
 fi
 grep -E '^[0-9]+% tests passed|^Total Test time' "$work/build.log"
 # The hardening flags are debian/rules', not added again by the build.
