@@ -15,6 +15,14 @@ if(GOMOKU_SANITIZE OR GOMOKU_BUILD_FUZZERS OR CMAKE_CROSSCOMPILING)
   message(STATUS "Debian's hardening flags: not used in a sanitizer, fuzzer or cross build")
   return()
 endif()
+# Under dpkg-buildpackage and debhelper the flags come from the packager (debian/rules, with
+# their DEB_BUILD_MAINT_OPTIONS) through CXXFLAGS and LDFLAGS: they are taken as given, neither
+# added twice nor overridden by ours.
+if("${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES
+   "-fstack-protector|-D_FORTIFY_SOURCE|-z,relro|-z relro")
+  message(STATUS "Debian's hardening flags: as CXXFLAGS and LDFLAGS give them")
+  return()
+endif()
 find_program(GOMOKU_DPKG_BUILDFLAGS dpkg-buildflags)
 if(NOT GOMOKU_DPKG_BUILDFLAGS)
   message(NOTICE "dpkg-buildflags (package dpkg-dev) not found: the programs are not hardened")

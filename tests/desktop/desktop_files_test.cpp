@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMap>
 #include <QSet>
+#include <QStringList>
 #include <QSvgRenderer>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -187,6 +188,7 @@ class DesktopFilesTest final : public QObject {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QXmlStreamReader xml(&file);
         QMap<QString, QString> seen;  // element (with its type) -> text
+        QStringList binaries;
         QString componentType;
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement) {
@@ -201,8 +203,14 @@ class DesktopFilesTest final : public QObject {
                 seen.insert(name, xml.attributes().value("version").toString());
                 continue;
             }
+            if (name == u"binary") {
+                binaries.append(xml.readElementText());
+                continue;
+            }
             // Containers, and the translations: the untranslated texts are the ones checked.
+            // The paragraphs are the description's and the release's, read by AppStream's test.
             if (name == u"provides" || name == u"releases" || name == u"description" ||
+                name == u"screenshots" || name == u"screenshot" || name == u"p" ||
                 xml.attributes().hasAttribute("xml:lang")) {
                 continue;
             }
@@ -215,7 +223,11 @@ class DesktopFilesTest final : public QObject {
         QCOMPARE(seen.value("launchable/desktop-id"),
                  Text(gomoku::ui::AppId) + QStringLiteral(".desktop"));
         QCOMPARE(seen.value("url/homepage"), Text(gomoku::ui::HomePage));
-        QCOMPARE(seen.value("binary"), u"kestrova-gomoku");
+        QCOMPARE(binaries, QStringList({"kestrova-gomoku", "pbrain-kestrova"}));
+        QCOMPARE(seen.value("image/source"), QStringLiteral(GOMOKU_SCREENSHOT_URL));
+        QVERIFY(!seen.value("caption").isEmpty());
+        // Software centres show at most 35 characters of it.
+        QVERIFY2(seen.value("summary").size() <= 35, qPrintable(seen.value("summary")));
         QCOMPARE(seen.value("release"), QStringLiteral(GOMOKU_VERSION));
         QCOMPARE(seen.value("project_license"), QStringLiteral(GOMOKU_PROJECT_LICENSE));
     }

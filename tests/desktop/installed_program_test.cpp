@@ -26,6 +26,11 @@ using gomoku::e2e::XDoTool;
 namespace {
 
 const QString kAppId = QStringLiteral(GOMOKU_APP_ID);
+// The folders of the install under its prefix, as the build was configured (Debian's has the
+// programs in games/).
+const QString kBinDir = QStringLiteral(GOMOKU_INSTALL_BINDIR);
+const QString kDataDir = QStringLiteral(GOMOKU_INSTALL_DATADIR);
+const QString kManDir = QStringLiteral(GOMOKU_INSTALL_MANDIR);
 
 // The value of one key of the [Desktop Entry] group.
 QString DesktopKey(const QString& file, const QString& key) {
@@ -93,21 +98,24 @@ class InstalledProgramTest final : public QObject {
             files.append(QDir(prefix_->path()).relativeFilePath(it.next()));
         }
         files.sort();
-        QStringList expected{"bin/kestrova-gomoku",
-                             "bin/pbrain-kestrova",
-                             "share/man/man6/kestrova-gomoku.6.gz",
-                             "share/man/man6/pbrain-kestrova.6.gz",
-                             "share/applications/" + kAppId + ".desktop",
-                             "share/metainfo/" + kAppId + ".metainfo.xml",
-                             "share/icons/hicolor/scalable/apps/" + kAppId + ".svg"};
+        QStringList expected{kBinDir + "/kestrova-gomoku",
+                             kBinDir + "/pbrain-kestrova",
+                             kManDir + "/man6/kestrova-gomoku.6",
+                             kManDir + "/man6/pbrain-kestrova.6",
+                             kDataDir + "/applications/" + kAppId + ".desktop",
+                             kDataDir + "/metainfo/" + kAppId + ".metainfo.xml",
+                             kDataDir + "/icons/hicolor/scalable/apps/" + kAppId + ".svg"};
         for (const int size : {32, 48, 64, 128, 256}) {
-            expected.append(
-                QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId));
+            expected.append(QStringLiteral("%1/icons/hicolor/%2x%2/apps/%3.png")
+                                .arg(kDataDir)
+                                .arg(size)
+                                .arg(kAppId));
         }
         expected.sort();
         QCOMPARE(files, expected);
-        QVERIFY(QFileInfo(Installed("bin/kestrova-gomoku")).isExecutable());
-        QCOMPARE(DesktopKey(Installed("share/applications/" + kAppId + ".desktop"), "Icon"),
+        QVERIFY(QFileInfo(Installed(kBinDir + "/kestrova-gomoku")).isExecutable());
+        QVERIFY(QFileInfo(Installed(kBinDir + "/pbrain-kestrova")).isExecutable());
+        QCOMPARE(DesktopKey(Installed(kDataDir + "/applications/" + kAppId + ".desktop"), "Icon"),
                  kAppId);
     }
 
@@ -117,8 +125,9 @@ class InstalledProgramTest final : public QObject {
             "appstreamcli", {"validate-tree", "--no-net", prefix_->path()}, 60'000);
         QVERIFY2(report, "appstreamcli validate-tree failed");
         QVERIFY2(!report->contains(QStringLiteral("W: ")), qPrintable(*report));
-        QVERIFY(gomoku::e2e::RunTool("desktop-file-validate",
-                                     {Installed("share/applications/" + kAppId + ".desktop")}));
+        QVERIFY(
+            gomoku::e2e::RunTool("desktop-file-validate",
+                                 {Installed(kDataDir + "/applications/" + kAppId + ".desktop")}));
     }
 
     void startsFromItsMenuEntry_data() {
@@ -130,10 +139,10 @@ class InstalledProgramTest final : public QObject {
     void startsFromItsMenuEntry() {
         QFETCH(int, scale);
         const QString exec =
-            DesktopKey(Installed("share/applications/" + kAppId + ".desktop"), "Exec");
+            DesktopKey(Installed(kDataDir + "/applications/" + kAppId + ".desktop"), "Exec");
         const QStringList command = QProcess::splitCommand(exec);
         QCOMPARE(command.size(), 1);  // no arguments, no field codes: the program reads none
-        const QString bin = Installed("bin");
+        const QString bin = Installed(kBinDir);
         const QString program = QStandardPaths::findExecutable(command[0], {bin});
         QCOMPARE(QFileInfo(program).absolutePath(), QDir(bin).absolutePath());
 
@@ -152,8 +161,8 @@ class InstalledProgramTest final : public QObject {
         const std::optional<QString> wmClass =
             gomoku::e2e::RunTool("xprop", {"-id", window, "WM_CLASS"});
         QVERIFY(wmClass);
-        const QString startupClass =
-            DesktopKey(Installed("share/applications/" + kAppId + ".desktop"), "StartupWMClass");
+        const QString startupClass = DesktopKey(
+            Installed(kDataDir + "/applications/" + kAppId + ".desktop"), "StartupWMClass");
         QVERIFY2(wmClass->endsWith(u'"' + startupClass + u'"'), qPrintable(*wmClass));
 
         // The window is 550 logical pixels wide, scale device pixels each; the client area is

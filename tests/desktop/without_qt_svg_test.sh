@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The release configuration where Qt's SVG module is missing, as after `scripts/install-deps
 # --play`: CMake is told not to find Qt6Svg. It must configure with a one-line notice, leave out
-# the desktop files, the manual pages and the package, build the two programs and the tests of
-# the core and of the window, pass them, and install the two programs alone.
+# the icons' renderer and their checks, build the two programs and the tests of the core and of
+# the window, pass them, and install the programs with their desktop files and manual pages.
 #   without_qt_svg_test.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
 source_dir=$1 work=$2
@@ -18,7 +18,7 @@ if ! cmake --preset release -B "$build" -DCMAKE_DISABLE_FIND_PACKAGE_Qt6Svg=ON \
   cat "$work/configure.log"
   fail "the release configuration does not configure without Qt Svg"
 fi
-notice=$(grep -c 'Qt Svg (qt6-svg-dev) not found: no desktop files, manual pages or package' \
+notice=$(grep -c 'Qt Svg (qt6-svg-dev) not found: the icons are not checked' \
   "$work/configure.log" || true)
 [ "$notice" = 1 ] || { cat "$work/configure.log"; fail "no single notice of the missing Qt Svg"; }
 if grep -Eq 'CMake (Error|Warning)' "$work/configure.log"; then
@@ -28,14 +28,13 @@ fi
 
 # Nothing that needs Qt Svg is left in the build.
 targets=$(cmake --build "$build" --target help)
-for left_out in render_icon desktop_icons packaging_docs desktop_files_test package; do
+for left_out in render_icon update_icons desktop_files_test; do
   if grep -q "^$left_out:" <<<"$targets"; then
     fail "the target $left_out is still there"
   fi
 done
-[ ! -e "$build/CPackConfig.cmake" ] || fail "the package is still configured"
-if ctest --test-dir "$build" -N | grep -q ' desktop\.'; then
-  fail "the desktop files' tests are still there"
+if ctest --test-dir "$build" -N | grep -Eq ' desktop\.(files|icons_rendered)$'; then
+  fail "the icons' tests are still there"
 fi
 
 # The programs and the tests of the core and the window.
@@ -52,11 +51,25 @@ printf 'START 20\nBEGIN\nEND\n' | "$build/engine/pbrain-kestrova" | grep -qx 'OK
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" -R '^ui\.main_form_test$' --output-on-failure ||
   fail "the window's tests"
 
-# The install has the two programs and nothing else.
+# The install has the two programs, the menu entry, the metainfo, the icons and the manual pages.
 cmake --install "$build" --prefix "$work/root" >/dev/null
 installed=$(cd "$work/root" && find . -type f | sort)
-expected=$'./bin/kestrova-gomoku\n./bin/pbrain-kestrova'
-[ "$installed" = "$expected" ] || fail "the install is not the two programs alone:
-$installed"
+app_id=io.github.kestrova.gomoku
+expected=$(
+  {
+    echo ./bin/kestrova-gomoku
+    echo ./bin/pbrain-kestrova
+    echo ./share/applications/$app_id.desktop
+    echo ./share/metainfo/$app_id.metainfo.xml
+    echo ./share/icons/hicolor/scalable/apps/$app_id.svg
+    for size in 32 48 64 128 256; do
+      echo "./share/icons/hicolor/${size}x$size/apps/$app_id.png"
+    done
+    echo ./share/man/man6/kestrova-gomoku.6
+    echo ./share/man/man6/pbrain-kestrova.6
+  } | sort
+)
+[ "$installed" = "$expected" ] || fail "the install differs:
+$(diff <(echo "$expected") <(echo "$installed") || true)"
 rm -rf "$work"
 echo "PASS"
