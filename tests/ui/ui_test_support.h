@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "ui/gomoku_application.h"
+#include "app/gomoku_application.h"
 #include "ui/main_form.h"
 #include "ui/ui_texts.h"
 
@@ -67,7 +67,7 @@ QPoint LastCellOf(const Board& board, std::uint8_t value);
 // The application as the program sets it up, then the Qt Test run.
 template <typename Test>
 int RunUiTest(int argc, char** argv) {
-    ui::GomokuApplication app(argc, argv);
+    app::GomokuApplication app(argc, argv);
     app.setApplicationDisplayName(ui::Text(ui::AppTitle));
     Test test;
     return QTest::qExec(&test, argc, argv);
