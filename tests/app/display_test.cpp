@@ -167,6 +167,37 @@ QImage BoardOf(const QString& display, const QString& window) {
     return board;
 }
 
+// Asks the window to close as a window manager's close button does: WM_DELETE_WINDOW.
+bool AskToClose(const QString& display, const QString& window) {
+    xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    const auto atom = [c](const char* name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(
+                c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(qstrlen(name)), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    };
+    const xcb_atom_t protocols = atom("WM_PROTOCOLS");
+    const xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
+    bool sent = false;
+    if (protocols != XCB_ATOM_NONE && deleteWindow != XCB_ATOM_NONE) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = static_cast<xcb_window_t>(window.toULong());
+        event.type = protocols;
+        event.data.data32[0] = deleteWindow;
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&event));
+        // A round trip: the server has handled the event before the connection goes.
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        sent = xcb_connection_has_error(c) == 0;
+    }
+    xcb_disconnect(c);
+    return sent;
+}
+
 QStringList VisibleWindows(qint64 pid) {
     const std::optional<QString> windows =
         gomoku::e2e::XDoTool({"search", "--onlyvisible", "--pid", QString::number(pid)});
@@ -359,6 +390,99 @@ class DisplayTest final : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), kStartBoundMs);
         QCOMPARE(QString::fromLocal8Bit(program.readLine()),
                  QStringLiteral("Failed to create wl_display (No such file or directory)\n"));
+    }
+
+    // A window closed as its close button closes it ends the game with status 0, and not a
+    // word on standard error.
+    void quietQuit() {
+        QProcess program;
+        program.setProcessEnvironment(Environment());
+        program.start(kProgram, {});
+        QVERIFY(program.waitForStarted(kStartBoundMs));
+        const auto stop = qScopeGuard([&] {
+            program.kill();
+            program.waitForFinished(kStartBoundMs);
+        });
+        QString window;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(window = gomoku::e2e::VisibleWindowOf(program.processId())).isEmpty(), kStartBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            BoardOf(display_, window).pixelColor(5, 5) == gomoku::e2e::BoardColour, kStartBoundMs);
+        QVERIFY(AskToClose(display_, window));
+        const bool ended = program.waitForFinished(kStartBoundMs);
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(ended,
+                 qPrintable(QStringLiteral("the program did not end; standard error:\n") + err));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(err, QString());
+    }
+
+    void muteBesideLive_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("xLive");
+        QTest::addColumn<QString>("sentence");
+        const QString both = QStringLiteral(
+            "kestrova-gomoku: cannot open the display %1 or the Wayland display kestrova-mute.\n");
+        QTest::newRow("Qt's own order, X answers") << QString() << true << QString();
+        QTest::newRow("QT_QPA_PLATFORM=wayland;xcb, X answers")
+            << QStringLiteral("wayland;xcb") << true << QString();
+        QTest::newRow("Qt's own order, X not there either") << QString() << false << both;
+        QTest::newRow("QT_QPA_PLATFORM=wayland, X never tried")
+            << QStringLiteral("wayland") << true
+            << QStringLiteral("kestrova-gomoku: cannot open the Wayland display kestrova-mute.\n");
+    }
+
+    // A Wayland socket that never answers beside an X display: the game opens on X, as Qt's
+    // order takes the next platform after one that fails; where none is left, the sentence
+    // names the displays that were tried.
+    void muteBesideLive() {
+        QFETCH(QString, platform);
+        QFETCH(bool, xLive);
+        QFETCH(QString, sentence);
+        QProcessEnvironment env = Environment();
+        SilentSocket socket;
+        QVERIFY(socket.Listen(runtime_.filePath(QStringLiteral("kestrova-mute"))));
+        const auto remove = qScopeGuard([&] { QFile::remove(socket.server.fullServerName()); });
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("kestrova-mute"));
+        env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        const QString x = xLive ? display_ : gomoku::e2e::UnusedXDisplay();
+        env.insert(QStringLiteral("DISPLAY"), x);
+        if (!platform.isEmpty()) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        }
+        if (!sentence.isEmpty()) {
+            const Run run = RunToEnd({}, env, 10'000);
+            QVERIFY2(run.status == 1, qPrintable(Describe(run)));
+            QCOMPARE(run.err, sentence.contains(u"%1") ? sentence.arg(x) : sentence);
+            return;
+        }
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(kProgram, {});
+        QVERIFY(program.waitForStarted(kStartBoundMs));
+        const auto stop = qScopeGuard([&] {
+            program.kill();
+            program.waitForFinished(kStartBoundMs);
+        });
+        QString window;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(window = gomoku::e2e::VisibleWindowOf(program.processId())).isEmpty() ||
+                program.state() == QProcess::NotRunning,
+            kStartBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            program.state() == QProcess::NotRunning ||
+                BoardOf(display_, window).pixelColor(5, 5) == gomoku::e2e::BoardColour,
+            kStartBoundMs);
+        const bool running = program.state() == QProcess::Running;
+        QVERIFY(!running || AskToClose(display_, window));
+        const bool ended = program.waitForFinished(kStartBoundMs);
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(running, qPrintable(QStringLiteral("the program ended at start:\n") + err));
+        QVERIFY2(ended,
+                 qPrintable(QStringLiteral("the program did not end; standard error:\n") + err));
+        // Qt was never asked to wait on the mute socket, so it has nothing to say of it.
+        QCOMPARE(err, QString());
     }
 
     // Without a session bus the window opens, and no process that the game started (D-Bus
