@@ -145,22 +145,26 @@ QString SocketOf(const QString& display) {
 }
 
 // The client area of a window without a frame: the 550 x 550 board under the menu bar, read
-// from the server itself.
-QImage BoardOf(const QString& display, const QString& window) {
+// from the server itself; side x side pixels of it at a scale factor.
+QImage BoardOf(const QString& display, const QString& window, int side = 550) {
     xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
     QImage board;
     const auto id = static_cast<xcb_window_t>(window.toULong());
     std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr), &std::free);
-    if (geometry && geometry->width >= 550 && geometry->height >= 550) {
-        const auto top = static_cast<std::int16_t>(geometry->height - 550);
+    if (geometry && geometry->width >= side && geometry->height >= side) {
+        const auto top = static_cast<std::int16_t>(geometry->height - side);
         std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
-            xcb_get_image_reply(
-                c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, top, 550, 550, ~0u), nullptr),
+            xcb_get_image_reply(c,
+                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, top,
+                                              static_cast<std::uint16_t>(side),
+                                              static_cast<std::uint16_t>(side), ~0u),
+                                nullptr),
             &std::free);
         // 32 bits a pixel, as QImage's RGB32 on this byte order.
-        if (image && xcb_get_image_data_length(image.get()) == 550 * 550 * 4) {
-            board = QImage(xcb_get_image_data(image.get()), 550, 550, QImage::Format_RGB32).copy();
+        if (image && xcb_get_image_data_length(image.get()) == side * side * 4) {
+            board =
+                QImage(xcb_get_image_data(image.get()), side, side, QImage::Format_RGB32).copy();
         }
     }
     xcb_disconnect(c);
@@ -232,9 +236,20 @@ class DisplayTest final : public QObject {
 
     // Starts the program under a limit of its address space and waits until it has ended or
     // shown its window.
-    Outcome StartUnder(rlim_t kib, Run& run) {
+    // On this display, where one is given, at this scale factor.
+    Outcome StartUnder(rlim_t kib, Run& run, const QString& display = QString(),
+                       const QString& scale = QString()) {
+        const QString on = display.isEmpty() ? display_ : display;
+        // The X tools look on the display that DISPLAY names.
+        qputenv("DISPLAY", on.toLocal8Bit());
+        const auto restore = qScopeGuard([this] { qputenv("DISPLAY", display_.toLocal8Bit()); });
         QProcess process;
-        process.setProcessEnvironment(Environment());
+        QProcessEnvironment env = Environment();
+        env.insert(QStringLiteral("DISPLAY"), on);
+        if (!scale.isEmpty()) {
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        }
+        process.setProcessEnvironment(env);
         process.setChildProcessModifier([kib] {
             const rlimit limit{kib * 1024, kib * 1024};
             setrlimit(RLIMIT_AS, &limit);
@@ -252,7 +267,8 @@ class DisplayTest final : public QObject {
         while (!process.waitForFinished(50)) {
             const QStringList windows = VisibleWindows(process.processId());
             if (!windows.isEmpty() &&
-                BoardOf(display_, windows.first()).pixelColor(5, 5) == gomoku::e2e::BoardColour) {
+                BoardOf(on, windows.first(), scale.isEmpty() ? 550 : 550 * scale.toInt())
+                        .pixelColor(5, 5) == gomoku::e2e::BoardColour) {
                 shown = true;
                 break;
             }
@@ -612,16 +628,38 @@ class DisplayTest final : public QObject {
         QCOMPARE(program.exitCode(), 1);
     }
 
-    // From the limit at which the program's libraries no longer load up to the one at which the
-    // game runs, every start ends in a sentence that names what failed (no thread, too little
-    // memory, a plugin that cannot be loaded), or runs: never a hang, a crash or the wrong
-    // diagnosis. Where no thread can start, the thread's sentence comes at once.
+    void addressSpaceLimits_data() {
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("scale 1") << QStringLiteral("1") << QString();
+        // Four times the pixels: the board's picture, the window's back buffer and the X
+        // server's shared segment for it grow by about 10 MiB. The window must fit on the
+        // screen to be read back.
+        QTest::newRow("scale 2") << QStringLiteral("2") << QStringLiteral("1600x1400x24");
+    }
+
+    // From the limit at which the program's libraries no longer load up to well above the one at
+    // which the game runs, every start ends in a sentence that names what failed (no thread, too
+    // little memory, a plugin that cannot be loaded), or runs with its board painted: never a
+    // hang, a crash, an abort or the wrong diagnosis. The limits go 160 MiB beyond the first at
+    // which it runs, past the band where a thread's malloc arena (64 MiB, 128 while it is
+    // aligned) first fits and leaves too little for the rest. Where no thread can start, the
+    // thread's sentence comes at once.
     void addressSpaceLimits() {
 #if GOMOKU_SANITIZED
         QSKIP(
             "a sanitizer build reserves terabytes of shadow memory and cannot start under a "
             "limit of the address space");
 #endif
+        QFETCH(QString, scale);
+        QFETCH(QString, screen);
+        XServer server;
+        QString display;
+        if (!screen.isEmpty()) {
+            QString error;
+            display = server.Start(QStringLiteral("Xvfb"), kStartBoundMs, error, screen);
+            QVERIFY2(!display.isEmpty(), qPrintable(error));
+        }
         const auto name = [](Outcome o) {
             switch (o) {
                 case Outcome::Loader:
@@ -645,27 +683,28 @@ class DisplayTest final : public QObject {
         // the first at which the game runs.
         rlim_t low = 16 * kStep;
         rlim_t high = 2048 * kStep;
-        QVERIFY2(StartUnder(low, run) == Outcome::Loader, qPrintable(Describe(run)));
-        QVERIFY2(StartUnder(high, run) == Outcome::Runs, qPrintable(Describe(run)));
+        QVERIFY2(StartUnder(low, run, display, scale) == Outcome::Loader,
+                 qPrintable(Describe(run)));
+        QVERIFY2(StartUnder(high, run, display, scale) == Outcome::Runs, qPrintable(Describe(run)));
         rlim_t loaderTop = low;
         rlim_t top = high;
         while (top - loaderTop > kStep) {
             const rlim_t middle = (loaderTop + top) / 2 / kStep * kStep;
-            (StartUnder(middle, run) == Outcome::Loader ? loaderTop : top) = middle;
+            (StartUnder(middle, run, display, scale) == Outcome::Loader ? loaderTop : top) = middle;
         }
         rlim_t runsFrom = high;
         rlim_t bottom = loaderTop;
         while (runsFrom - bottom > kStep) {
             const rlim_t middle = (bottom + runsFrom) / 2 / kStep * kStep;
-            (StartUnder(middle, run) == Outcome::Runs ? runsFrom : bottom) = middle;
+            (StartUnder(middle, run, display, scale) == Outcome::Runs ? runsFrom : bottom) = middle;
         }
-        // Then every limit between them, and a few above. Near the bounds a start may go either way
-        // (the room left depends on what the libraries map first); each must end in a true sentence
-        // or a window.
+        // Then every limit from there on. Near the bounds a start may go either way (the room
+        // left depends on what the libraries map first); each must end in a true sentence or a
+        // window.
         QStringList seen;
         int threads = 0;
-        for (rlim_t kib = loaderTop; kib <= runsFrom + 16 * kStep; kib += kStep) {
-            const Outcome outcome = StartUnder(kib, run);
+        for (rlim_t kib = loaderTop; kib <= runsFrom + 160 * kStep; kib += kStep) {
+            const Outcome outcome = StartUnder(kib, run, display, scale);
             seen.append(
                 QStringLiteral("%1 KiB: %2").arg(kib).arg(QLatin1StringView(name(outcome))));
             QVERIFY2(outcome != Outcome::Wrong,
