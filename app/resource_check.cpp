@@ -22,8 +22,9 @@ constexpr std::size_t kMiB = std::size_t{1} << 20;
 // set-up, the font set, the threads' stacks), 24.3 MiB more up to the first picture.
 constexpr std::size_t kRoom = 48 * kMiB;
 
-// What the window maps besides its pictures, measured as above: 24.3 MiB at a ratio of 1 and
-// 34.8 MiB at 2, the difference being three pictures of the window's size, with room to spare.
+// What the window maps besides its pictures, with room to spare: measured as above, 24.3 MiB at
+// a ratio of 1 and 34.8 MiB at 2, three pictures of the window's size each time (3.6 MiB at 1)
+// and 20.7 MiB besides.
 constexpr std::size_t kWindowRoom = 24 * kMiB;
 constexpr double kWindowWidth = 550;
 constexpr double kWindowHeight = 578;  // the board and the menu bar
