@@ -208,6 +208,23 @@ QStringList VisibleWindows(qint64 pid) {
     return windows ? windows->split(u'\n', Qt::SkipEmptyParts) : QStringList();
 }
 
+// Waits until the program's window shows the board on this display: the window, or nothing
+// when it did not come in time or the program ended first.
+QString ShownWindow(const QProcess& program, const QString& display) {
+    QString window;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            if (program.state() == QProcess::NotRunning) {
+                return true;
+            }
+            window = gomoku::e2e::VisibleWindowOf(program.processId());
+            const QImage board = window.isEmpty() ? QImage() : BoardOf(display, window);
+            return !board.isNull() && board.pixelColor(5, 5) == gomoku::e2e::BoardColour;
+        },
+        kStartBoundMs);
+    return shown && program.state() == QProcess::Running ? window : QString();
+}
+
 // What a start under a limit of the address space came to.
 enum class Outcome { Loader, Thread, Memory, Plugin, Runs, Wrong };
 
@@ -419,11 +436,8 @@ class DisplayTest final : public QObject {
             program.kill();
             program.waitForFinished(kStartBoundMs);
         });
-        QString window;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !(window = gomoku::e2e::VisibleWindowOf(program.processId())).isEmpty(), kStartBoundMs);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            BoardOf(display_, window).pixelColor(5, 5) == gomoku::e2e::BoardColour, kStartBoundMs);
+        const QString window = ShownWindow(program, display_);
+        QVERIFY(!window.isEmpty());
         QVERIFY(AskToClose(display_, window));
         const bool ended = program.waitForFinished(kStartBoundMs);
         const QString err = QString::fromLocal8Bit(program.readAllStandardError());
@@ -481,20 +495,12 @@ class DisplayTest final : public QObject {
             program.kill();
             program.waitForFinished(kStartBoundMs);
         });
-        QString window;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !(window = gomoku::e2e::VisibleWindowOf(program.processId())).isEmpty() ||
-                program.state() == QProcess::NotRunning,
-            kStartBoundMs);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            program.state() == QProcess::NotRunning ||
-                BoardOf(display_, window).pixelColor(5, 5) == gomoku::e2e::BoardColour,
-            kStartBoundMs);
-        const bool running = program.state() == QProcess::Running;
+        const QString window = ShownWindow(program, display_);
+        const bool running = !window.isEmpty();
         QVERIFY(!running || AskToClose(display_, window));
         const bool ended = program.waitForFinished(kStartBoundMs);
         const QString err = QString::fromLocal8Bit(program.readAllStandardError());
-        QVERIFY2(running, qPrintable(QStringLiteral("the program ended at start:\n") + err));
+        QVERIFY2(running, qPrintable(QStringLiteral("no board shown:\n") + err));
         QVERIFY2(ended,
                  qPrintable(QStringLiteral("the program did not end; standard error:\n") + err));
         // Qt was never asked to wait on the mute socket, so it has nothing to say of it.
@@ -561,11 +567,8 @@ class DisplayTest final : public QObject {
             program.kill();
             program.waitForFinished(kStartBoundMs);
         });
-        QString window;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !(window = gomoku::e2e::VisibleWindowOf(program.processId())).isEmpty(), kStartBoundMs);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            BoardOf(display, window).pixelColor(5, 5) == gomoku::e2e::BoardColour, kStartBoundMs);
+        const QString window = ShownWindow(program, display);
+        QVERIFY(!window.isEmpty());
         const std::optional<gomoku::e2e::Rect> frame = gomoku::e2e::WindowGeometry(window);
         QVERIFY(frame);
         const int boardX = frame->x;
