@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "ai/computer_move.h"
+#include "app/gomoku_application.h"
 #include "game/game.h"
 #include "game/random_source.h"
 #include "median_table.h"
@@ -36,7 +37,6 @@
 #include "support/silent_view.h"
 #include "ui/board_picture.h"
 #include "ui/board_widget.h"
-#include "ui/gomoku_application.h"
 #include "ui/main_form.h"
 #include "x_server.h"
 #include "x_tools.h"
@@ -333,7 +333,7 @@ int main(int argc, char** argv) {
     } else {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    ui::GomokuApplication app(argc, argv);
+    app::GomokuApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
     const GameState mid = MidGame();
