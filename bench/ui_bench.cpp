@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "ai/computer_move.h"
+#include "app/gomoku_application.h"
 #include "game/game.h"
 #include "game/random_source.h"
 #include "game/texts.h"
@@ -46,7 +47,6 @@
 #include "support/silent_view.h"
 #include "ui/board_picture.h"
 #include "ui/board_widget.h"
-#include "ui/gomoku_application.h"
 #include "ui/main_form.h"
 #include "ui/ui_texts.h"
 #include "x_server.h"
@@ -508,7 +508,7 @@ int main(int argc, char** argv) {
     // accessibility bus, where a listener has asked for object events.
     const bool accessible = qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
     const std::string accessibility = accessible ? kAccessibilityOn : kAccessibilityOff;
-    ui::GomokuApplication app(argc, argv);
+    app::GomokuApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     TheWindow();
     if (accessible) {

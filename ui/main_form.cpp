@@ -19,7 +19,7 @@
 #include "ui/board_accessible.h"
 #include "ui/board_widget.h"
 #include "ui/build_settings.h"
-#include "ui/gomoku_application.h"
+#include "ui/error_report.h"
 #include "ui/message_box.h"
 #include "ui/screen_fit.h"
 #include "ui/skin_data.h"
@@ -122,7 +122,7 @@ void TMainForm::Guarded(Body&& body) {
     try {
         std::forward<Body>(body)();
     } catch (const std::exception& error) {
-        gomoku::ui::GomokuApplication::ShowException(error);
+        gomoku::ui::ShowException(error);
         FocusBoard();
     }
     DescribeBoard();
@@ -234,7 +234,7 @@ void TMainForm::N2Click() {
     Guarded([] {
         const QUrl url(gomoku::ui::Text(gomoku::ui::HomePage), QUrl::StrictMode);
         if (!QDesktopServices::openUrl(url)) {
-            gomoku::ui::GomokuApplication::ShowOpenUrlFailure(url);
+            gomoku::ui::ShowOpenUrlFailure(url);
         }
     });
     FocusBoard();

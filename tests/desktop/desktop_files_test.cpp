@@ -10,8 +10,8 @@
 #include <QXmlStreamReader>
 #include <cstdlib>
 
+#include "app/gomoku_application.h"
 #include "ui/build_settings.h"
-#include "ui/gomoku_application.h"
 #include "ui/ui_texts.h"
 
 using gomoku::ui::Text;
@@ -227,7 +227,7 @@ class DesktopFilesTest final : public QObject {
 };
 
 int main(int argc, char** argv) {
-    gomoku::ui::GomokuApplication app(argc, argv);
+    gomoku::app::GomokuApplication app(argc, argv);
     DesktopFilesTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "ui/gomoku_application.h"
+#include "app/gomoku_application.h"
 #include "ui/main_form.h"
 #include "ui/ui_texts.h"
 
@@ -63,7 +63,7 @@ std::unique_ptr<TMainForm> MakeShownForm(std::uint64_t seed);
 // The application as the program sets it up, then the Qt Test run.
 template <typename Test>
 int RunUiTest(int argc, char** argv) {
-    ui::GomokuApplication app(argc, argv);
+    app::GomokuApplication app(argc, argv);
     app.setApplicationDisplayName(ui::Text(ui::AppTitle));
     Test test;
     return QTest::qExec(&test, argc, argv);

@@ -1,8 +1,8 @@
-#include "ui/browser_launcher.h"
+#include "app/browser_launcher.h"
 
 #include <QProcess>
 
-namespace gomoku::ui {
+namespace gomoku::app {
 
 BrowserLauncher::BrowserLauncher(QObject* parent) : QObject(parent) {}
 
@@ -40,4 +40,4 @@ void BrowserLauncher::Open(const QUrl& url) {
                     QStringLiteral("xdg-open"), url.toString(QUrl::FullyEncoded)});
 }
 
-}  // namespace gomoku::ui
+}  // namespace gomoku::app

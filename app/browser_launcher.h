@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QUrl>
 
-namespace gomoku::ui {
+namespace gomoku::app {
 
 // Opens web addresses in the desktop's browser through xdg-open, and says when it could not:
 // xdg-open was not found, or it failed (no browser, none that starts). QDesktopServices only
@@ -24,4 +24,4 @@ class BrowserLauncher final : public QObject {
     void Failed(const QUrl& url);
 };
 
-}  // namespace gomoku::ui
+}  // namespace gomoku::app

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+
+namespace gomoku::app {
+
+// What start-up must have before the application object is made: a thread that starts, since
+// Qt waits for threads of its own that never come otherwise, and room in the address space for
+// everything the game maps from here to its first picture, since under a limit that leaves too
+// little Qt and the libraries below it fail wherever an allocation comes first, some of them
+// with a crash, an abort or a hang. Returns 1, after one sentence on standard error, when
+// either is missing.
+std::optional<int> CheckResources();
+
+}  // namespace gomoku::app
