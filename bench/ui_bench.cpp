@@ -433,8 +433,8 @@ void RunEventLoop(int ms) {
 
 GameState WonAutomaticGame(std::uint64_t seed);
 
-const std::string kAccessibilityOn = "accessibility on";
-const std::string kAccessibilityOff = "accessibility off";
+const std::string kAccessibilityOn = "a11y on";
+const std::string kAccessibilityOff = "a11y off";
 
 // The window left blinking a won game, its timer and event loop as in use: the process's CPU
 // time and wake-ups per second over `seconds`.
@@ -598,10 +598,10 @@ int main(int argc, char** argv) {
             }
         };
         add("bare Qt click, Xvfb", bare, "", 0);
-        add("click until both stones are on the screen, Xvfb", clicked, "bare Qt click, Xvfb", 1.0);
-        add("bare QMessageBox until exposed, Xvfb", bareBox, "", 0);
-        add("winning click until the box is exposed, Xvfb", winning,
-            "bare QMessageBox until exposed, Xvfb", 1.0);
+        add("click to both stones on screen, Xvfb", clicked, "bare Qt click, Xvfb", 1.0);
+        add("bare QMessageBox to exposed, Xvfb", bareBox, "", 0);
+        add("winning click to the box exposed, Xvfb", winning, "bare QMessageBox to exposed, Xvfb",
+            1.0);
     }
     TheWindow().form.reset();
     Kept<FullRepaintWindow>().reset();
