@@ -11,12 +11,11 @@ import sys
 
 import pyatspi
 
-events = 0
+events = {}
 
 
-def count(_event):
-    global events
-    events += 1
+def count(event):
+    events[event.type] = events.get(event.type, 0) + 1
 
 
 def main():
@@ -25,7 +24,9 @@ def main():
         ready.write("ready\n")
     signal.signal(signal.SIGTERM, lambda *_: pyatspi.Registry.stop())
     pyatspi.Registry.start()
-    print(f"AT-SPI listener: {events} events", file=sys.stderr)
+    total = sum(events.values())
+    kinds = ", ".join(f"{n} {kind}" for kind, n in sorted(events.items(), key=lambda e: -e[1]))
+    print(f"AT-SPI listener: {total} events ({kinds})", file=sys.stderr)
 
 
 if __name__ == "__main__":

@@ -547,7 +547,7 @@ int main(int argc, char** argv) {
         // The picture alone does not depend on the platform.
         for (const qreal ratio : {1.0, 2.0}) {
             for (const GameState* s : {&mid, &full}) {
-                const std::string label = "DrawBoard picture, ratio " +
+                const std::string label = "whole board picture made afresh, ratio " +
                                           std::to_string(static_cast<int>(ratio)) + " (" +
                                           stones(*s) + ")";
                 add(label, Render, *s, ratio)->targetSeconds = ratio == 1.0 ? 5e-4 : 0;
