@@ -8,6 +8,8 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
+# The bus's services write their greetings to its standard output; the command keeps its own.
+exec 3>&1
 XDG_RUNTIME_DIR=$dir dbus-run-session -- sh -c '
   ready=$XDG_RUNTIME_DIR/listener-ready
   /usr/bin/python3 "$0/atspi_listener.py" "$ready" &
@@ -22,7 +24,7 @@ XDG_RUNTIME_DIR=$dir dbus-run-session -- sh -c '
     waited=$((waited + 1))
   done
   status=0
-  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@" || status=$?
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@" >&3 || status=$?
   kill $listener
   wait $listener || true
-  exit $status' "$here" "$@"
+  exit $status' "$here" "$@" >/dev/null

@@ -84,6 +84,8 @@ void BoardPicture::DrawStone(QPainter& painter, int x, int y, std::uint8_t value
 void BoardPicture::Paint(QPainter& painter, const Board& board, const QRegion& area,
                          qreal devicePixelRatio) {
     if (devicePixelRatio != static_cast<int>(devicePixelRatio)) {
+        // Neighbouring squares share device pixels: the whole picture, made afresh, is the sure
+        // way to its pixels (a paint event clips it to the area asked for).
         painter.drawImage(QPointF(0, 0), Render(board, devicePixelRatio));
         return;
     }
