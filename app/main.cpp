@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
     StartUpGuard guard(order);
     GomokuApplication app(launch.Count(), launch.Values());
     guard.Started();
+    if (const std::optional<int> status = CheckRoomForWindow(app.devicePixelRatio())) {
+        return *status;
+    }
     app.setApplicationDisplayName(gomoku::ui::Text(gomoku::ui::AppTitle));
     TMainForm form(TMainForm::ClockRandom);
     form.show();

@@ -12,4 +12,10 @@ namespace gomoku::app {
 // either is missing.
 std::optional<int> CheckResources();
 
+// Once the application object is made and the screens are known: room for the window's
+// pictures at this ratio of device pixels (the board's picture, the window's back buffer and the
+// X server's shared copy of it), and for the rest of what the window maps to show itself.
+// Returns 1, after the memory sentence, when there is not.
+std::optional<int> CheckRoomForWindow(double devicePixelRatio);
+
 }  // namespace gomoku::app

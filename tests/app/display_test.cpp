@@ -145,32 +145,84 @@ QString SocketOf(const QString& display) {
 }
 
 // The client area of a window without a frame: the 550 x 550 board under the menu bar, read
-// from the server itself.
-QImage BoardOf(const QString& display, const QString& window) {
+// from the server itself; side x side pixels of it at a scale factor.
+QImage BoardOf(const QString& display, const QString& window, int side = 550) {
     xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
     QImage board;
     const auto id = static_cast<xcb_window_t>(window.toULong());
     std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr), &std::free);
-    if (geometry && geometry->width >= 550 && geometry->height >= 550) {
-        const auto top = static_cast<std::int16_t>(geometry->height - 550);
+    if (geometry && geometry->width >= side && geometry->height >= side) {
+        const auto top = static_cast<std::int16_t>(geometry->height - side);
         std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
-            xcb_get_image_reply(
-                c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, top, 550, 550, ~0u), nullptr),
+            xcb_get_image_reply(c,
+                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, top,
+                                              static_cast<std::uint16_t>(side),
+                                              static_cast<std::uint16_t>(side), ~0u),
+                                nullptr),
             &std::free);
         // 32 bits a pixel, as QImage's RGB32 on this byte order.
-        if (image && xcb_get_image_data_length(image.get()) == 550 * 550 * 4) {
-            board = QImage(xcb_get_image_data(image.get()), 550, 550, QImage::Format_RGB32).copy();
+        if (image && xcb_get_image_data_length(image.get()) == side * side * 4) {
+            board =
+                QImage(xcb_get_image_data(image.get()), side, side, QImage::Format_RGB32).copy();
         }
     }
     xcb_disconnect(c);
     return board;
 }
 
+// Asks the window to close as a window manager's close button does: WM_DELETE_WINDOW.
+bool AskToClose(const QString& display, const QString& window) {
+    xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    const auto atom = [c](const char* name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(
+                c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(qstrlen(name)), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    };
+    const xcb_atom_t protocols = atom("WM_PROTOCOLS");
+    const xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
+    bool sent = false;
+    if (protocols != XCB_ATOM_NONE && deleteWindow != XCB_ATOM_NONE) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = static_cast<xcb_window_t>(window.toULong());
+        event.type = protocols;
+        event.data.data32[0] = deleteWindow;
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&event));
+        // A round trip: the server has handled the event before the connection goes.
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        sent = xcb_connection_has_error(c) == 0;
+    }
+    xcb_disconnect(c);
+    return sent;
+}
+
 QStringList VisibleWindows(qint64 pid) {
     const std::optional<QString> windows =
         gomoku::e2e::XDoTool({"search", "--onlyvisible", "--pid", QString::number(pid)});
     return windows ? windows->split(u'\n', Qt::SkipEmptyParts) : QStringList();
+}
+
+// Waits until the program's window shows the board on this display: the window, or nothing
+// when it did not come in time or the program ended first.
+QString ShownWindow(const QProcess& program, const QString& display) {
+    QString window;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            if (program.state() == QProcess::NotRunning) {
+                return true;
+            }
+            window = gomoku::e2e::VisibleWindowOf(program.processId());
+            const QImage board = window.isEmpty() ? QImage() : BoardOf(display, window);
+            return !board.isNull() && board.pixelColor(5, 5) == gomoku::e2e::BoardColour;
+        },
+        kStartBoundMs);
+    return shown && program.state() == QProcess::Running ? window : QString();
 }
 
 // What a start under a limit of the address space came to.
@@ -201,9 +253,20 @@ class DisplayTest final : public QObject {
 
     // Starts the program under a limit of its address space and waits until it has ended or
     // shown its window.
-    Outcome StartUnder(rlim_t kib, Run& run) {
+    // On this display, where one is given, at this scale factor.
+    Outcome StartUnder(rlim_t kib, Run& run, const QString& display = QString(),
+                       const QString& scale = QString()) {
+        const QString on = display.isEmpty() ? display_ : display;
+        // The X tools look on the display that DISPLAY names.
+        qputenv("DISPLAY", on.toLocal8Bit());
+        const auto restore = qScopeGuard([this] { qputenv("DISPLAY", display_.toLocal8Bit()); });
         QProcess process;
-        process.setProcessEnvironment(Environment());
+        QProcessEnvironment env = Environment();
+        env.insert(QStringLiteral("DISPLAY"), on);
+        if (!scale.isEmpty()) {
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        }
+        process.setProcessEnvironment(env);
         process.setChildProcessModifier([kib] {
             const rlimit limit{kib * 1024, kib * 1024};
             setrlimit(RLIMIT_AS, &limit);
@@ -221,7 +284,8 @@ class DisplayTest final : public QObject {
         while (!process.waitForFinished(50)) {
             const QStringList windows = VisibleWindows(process.processId());
             if (!windows.isEmpty() &&
-                BoardOf(display_, windows.first()).pixelColor(5, 5) == gomoku::e2e::BoardColour) {
+                BoardOf(on, windows.first(), scale.isEmpty() ? 550 : 550 * scale.toInt())
+                        .pixelColor(5, 5) == gomoku::e2e::BoardColour) {
                 shown = true;
                 break;
             }
@@ -361,6 +425,88 @@ class DisplayTest final : public QObject {
                  QStringLiteral("Failed to create wl_display (No such file or directory)\n"));
     }
 
+    // A window closed as its close button closes it ends the game with status 0, and not a
+    // word on standard error.
+    void quietQuit() {
+        QProcess program;
+        program.setProcessEnvironment(Environment());
+        program.start(kProgram, {});
+        QVERIFY(program.waitForStarted(kStartBoundMs));
+        const auto stop = qScopeGuard([&] {
+            program.kill();
+            program.waitForFinished(kStartBoundMs);
+        });
+        const QString window = ShownWindow(program, display_);
+        QVERIFY(!window.isEmpty());
+        QVERIFY(AskToClose(display_, window));
+        const bool ended = program.waitForFinished(kStartBoundMs);
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(ended,
+                 qPrintable(QStringLiteral("the program did not end; standard error:\n") + err));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(err, QString());
+    }
+
+    void muteBesideLive_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("xLive");
+        QTest::addColumn<QString>("sentence");
+        const QString both = QStringLiteral(
+            "kestrova-gomoku: cannot open the display %1 or the Wayland display kestrova-mute.\n");
+        QTest::newRow("Qt's own order, X answers") << QString() << true << QString();
+        QTest::newRow("QT_QPA_PLATFORM=wayland;xcb, X answers")
+            << QStringLiteral("wayland;xcb") << true << QString();
+        QTest::newRow("Qt's own order, X not there either") << QString() << false << both;
+        QTest::newRow("QT_QPA_PLATFORM=wayland, X never tried")
+            << QStringLiteral("wayland") << true
+            << QStringLiteral("kestrova-gomoku: cannot open the Wayland display kestrova-mute.\n");
+    }
+
+    // A Wayland socket that never answers beside an X display: the game opens on X, as Qt's
+    // order takes the next platform after one that fails; where none is left, the sentence
+    // names the displays that were tried.
+    void muteBesideLive() {
+        QFETCH(QString, platform);
+        QFETCH(bool, xLive);
+        QFETCH(QString, sentence);
+        QProcessEnvironment env = Environment();
+        SilentSocket socket;
+        QVERIFY(socket.Listen(runtime_.filePath(QStringLiteral("kestrova-mute"))));
+        const auto remove = qScopeGuard([&] { QFile::remove(socket.server.fullServerName()); });
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("kestrova-mute"));
+        env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        const QString x = xLive ? display_ : gomoku::e2e::UnusedXDisplay();
+        env.insert(QStringLiteral("DISPLAY"), x);
+        if (!platform.isEmpty()) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        }
+        if (!sentence.isEmpty()) {
+            const Run run = RunToEnd({}, env, 10'000);
+            QVERIFY2(run.status == 1, qPrintable(Describe(run)));
+            QCOMPARE(run.err, sentence.contains(u"%1") ? sentence.arg(x) : sentence);
+            return;
+        }
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(kProgram, {});
+        QVERIFY(program.waitForStarted(kStartBoundMs));
+        const auto stop = qScopeGuard([&] {
+            program.kill();
+            program.waitForFinished(kStartBoundMs);
+        });
+        const QString window = ShownWindow(program, display_);
+        const bool running = !window.isEmpty();
+        QVERIFY(!running || AskToClose(display_, window));
+        const bool ended = program.waitForFinished(kStartBoundMs);
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(running, qPrintable(QStringLiteral("no board shown:\n") + err));
+        QVERIFY2(ended,
+                 qPrintable(QStringLiteral("the program did not end; standard error:\n") + err));
+        // Qt was never asked to wait on the mute socket, so it has nothing to say of it.
+        QCOMPARE(err, QString());
+    }
+
     // Without a session bus the window opens, and no process that the game started (D-Bus
     // would start a bus of its own for the display) is left once it has ended.
     void noSessionBus() {
@@ -421,11 +567,8 @@ class DisplayTest final : public QObject {
             program.kill();
             program.waitForFinished(kStartBoundMs);
         });
-        QString window;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !(window = gomoku::e2e::VisibleWindowOf(program.processId())).isEmpty(), kStartBoundMs);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            BoardOf(display, window).pixelColor(5, 5) == gomoku::e2e::BoardColour, kStartBoundMs);
+        const QString window = ShownWindow(program, display);
+        QVERIFY(!window.isEmpty());
         const std::optional<gomoku::e2e::Rect> frame = gomoku::e2e::WindowGeometry(window);
         QVERIFY(frame);
         const int boardX = frame->x;
@@ -488,16 +631,38 @@ class DisplayTest final : public QObject {
         QCOMPARE(program.exitCode(), 1);
     }
 
-    // From the limit at which the program's libraries no longer load up to the one at which the
-    // game runs, every start ends in a sentence that names what failed (no thread, too little
-    // memory, a plugin that cannot be loaded), or runs: never a hang, a crash or the wrong
-    // diagnosis. Where no thread can start, the thread's sentence comes at once.
+    void addressSpaceLimits_data() {
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("scale 1") << QStringLiteral("1") << QString();
+        // Four times the pixels: the board's picture, the window's back buffer and the X
+        // server's shared segment for it grow by about 10 MiB. The window must fit on the
+        // screen to be read back.
+        QTest::newRow("scale 2") << QStringLiteral("2") << QStringLiteral("1600x1400x24");
+    }
+
+    // From the limit at which the program's libraries no longer load up to well above the one at
+    // which the game runs, every start ends in a sentence that names what failed (no thread, too
+    // little memory, a plugin that cannot be loaded), or runs with its board painted: never a
+    // hang, a crash, an abort or the wrong diagnosis. The limits go 160 MiB beyond the first at
+    // which it runs, past the band where a thread's malloc arena (64 MiB, 128 while it is
+    // aligned) first fits and leaves too little for the rest. Where no thread can start, the
+    // thread's sentence comes at once.
     void addressSpaceLimits() {
 #if GOMOKU_SANITIZED
         QSKIP(
             "a sanitizer build reserves terabytes of shadow memory and cannot start under a "
             "limit of the address space");
 #endif
+        QFETCH(QString, scale);
+        QFETCH(QString, screen);
+        XServer server;
+        QString display;
+        if (!screen.isEmpty()) {
+            QString error;
+            display = server.Start(QStringLiteral("Xvfb"), kStartBoundMs, error, screen);
+            QVERIFY2(!display.isEmpty(), qPrintable(error));
+        }
         const auto name = [](Outcome o) {
             switch (o) {
                 case Outcome::Loader:
@@ -521,27 +686,28 @@ class DisplayTest final : public QObject {
         // the first at which the game runs.
         rlim_t low = 16 * kStep;
         rlim_t high = 2048 * kStep;
-        QVERIFY2(StartUnder(low, run) == Outcome::Loader, qPrintable(Describe(run)));
-        QVERIFY2(StartUnder(high, run) == Outcome::Runs, qPrintable(Describe(run)));
+        QVERIFY2(StartUnder(low, run, display, scale) == Outcome::Loader,
+                 qPrintable(Describe(run)));
+        QVERIFY2(StartUnder(high, run, display, scale) == Outcome::Runs, qPrintable(Describe(run)));
         rlim_t loaderTop = low;
         rlim_t top = high;
         while (top - loaderTop > kStep) {
             const rlim_t middle = (loaderTop + top) / 2 / kStep * kStep;
-            (StartUnder(middle, run) == Outcome::Loader ? loaderTop : top) = middle;
+            (StartUnder(middle, run, display, scale) == Outcome::Loader ? loaderTop : top) = middle;
         }
         rlim_t runsFrom = high;
         rlim_t bottom = loaderTop;
         while (runsFrom - bottom > kStep) {
             const rlim_t middle = (bottom + runsFrom) / 2 / kStep * kStep;
-            (StartUnder(middle, run) == Outcome::Runs ? runsFrom : bottom) = middle;
+            (StartUnder(middle, run, display, scale) == Outcome::Runs ? runsFrom : bottom) = middle;
         }
-        // Then every limit between them, and a few above. Near the bounds a start may go either way
-        // (the room left depends on what the libraries map first); each must end in a true sentence
-        // or a window.
+        // Then every limit from there on. Near the bounds a start may go either way (the room
+        // left depends on what the libraries map first); each must end in a true sentence or a
+        // window.
         QStringList seen;
         int threads = 0;
-        for (rlim_t kib = loaderTop; kib <= runsFrom + 16 * kStep; kib += kStep) {
-            const Outcome outcome = StartUnder(kib, run);
+        for (rlim_t kib = loaderTop; kib <= runsFrom + 160 * kStep; kib += kStep) {
+            const Outcome outcome = StartUnder(kib, run, display, scale);
             seen.append(
                 QStringLiteral("%1 KiB: %2").arg(kib).arg(QLatin1StringView(name(outcome))));
             QVERIFY2(outcome != Outcome::Wrong,

@@ -44,7 +44,7 @@ if ! cmake --build "$build" -j 4 --target kestrova-gomoku pbrain-kestrova core_t
   tail -n 60 "$work/build.log"
   fail "the build fails without Qt Svg"
 fi
-"$build/ui/kestrova-gomoku" --version | grep -q '^kestrova-gomoku ' || fail "kestrova-gomoku --version"
+"$build/app/kestrova-gomoku" --version | grep -q '^kestrova-gomoku ' || fail "kestrova-gomoku --version"
 printf 'START 20\nBEGIN\nEND\n' | "$build/engine/pbrain-kestrova" | grep -qx 'OK' ||
   fail "pbrain-kestrova does not start a game"
 "$build/tests/core/core_tests" --gtest_brief=1 || fail "the core's tests"
