@@ -2,7 +2,6 @@
 
 #include <QDesktopServices>
 #include <QFont>
-#include <QIcon>
 #include <QLatin1StringView>
 #include <exception>
 
@@ -10,6 +9,7 @@
 #include "ui/build_settings.h"
 #include "ui/error_report.h"
 #include "ui/ui_texts.h"
+#include "ui/window_icon.h"
 
 namespace gomoku::app {
 
@@ -23,7 +23,7 @@ GomokuApplication::GomokuApplication(int& argc, char** argv) : QApplication(argc
     setApplicationName(QStringLiteral("kestrova-gomoku"));
     // Lets a Wayland compositor find the menu entry, and with it the icon, for the window.
     setDesktopFileName(ui::Text(ui::AppId));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/kestrova.xpm")));
+    setWindowIcon(ui::WindowIcon());
     QFont uiFont = font();
     uiFont.setFamilies({ui::Text(ui::UiFontFamily)});
     setFont(uiFont);

@@ -65,8 +65,11 @@ std::string Pad(const std::string& text, std::size_t width) {
 }  // namespace
 
 void MedianTable::Print(const std::string& title, const std::vector<Row>& rows) const {
-    std::printf("\n%s: medians of %d repetitions, %u cores\n\n", title.c_str(),
-                rows.empty() ? 0 : Repetitions(rows.front().benchmark),
+    int repetitions = 0;
+    for (const Row& row : rows) {
+        repetitions = std::max(repetitions, Repetitions(row.benchmark));
+    }
+    std::printf("\n%s: medians of %d repetitions, %u cores\n\n", title.c_str(), repetitions,
                 std::thread::hardware_concurrency());
     std::printf("%s%s%s%s%s%s\n", Pad("figure", 58).c_str(), Pad("median", 12).c_str(),
                 Pad("reference", 12).c_str(), Pad("ratio", 9).c_str(), Pad("target", 22).c_str(),

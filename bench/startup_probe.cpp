@@ -2,12 +2,12 @@
 // launch to the window mapped with its board-coloured area painted, then the resident set once
 // the window has been up for a moment. The programs take turns, so that they share the noise.
 //
-//   startup_probe RUNS SETTLE_MS MAX_RATIO MAX_MIB [--no-bus=MAX_BUS_RATIO] NAME=PROGRAM...
+//   startup_probe RUNS SETTLE_MS MAX_RATIO MAX_RSS_RATIO [--no-bus=MAX_BUS_RATIO] NAME=PROGRAM...
 //
 // The programs run on a session bus of the probe's own, as on a desktop. The first program is
 // the yardstick for the ratios; the others are held against MAX_RATIO of its start-up time and
-// MAX_MIB of resident memory. A program after --no-bus runs without a session bus, and is held
-// against MAX_BUS_RATIO of the start-up time of the same program with the bus.
+// MAX_RSS_RATIO of its resident memory. A program after --no-bus runs without a session bus, and is
+// held against MAX_BUS_RATIO of the start-up time of the same program with the bus.
 #include <xcb/xcb.h>
 
 #include <QProcessEnvironment>
@@ -26,6 +26,7 @@
 
 #include "helper_process.h"
 #include "session_bus.h"
+#include "summary.h"
 #include "x_server.h"
 
 namespace {
@@ -171,14 +172,14 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     if (argc < 6) {
-        std::fprintf(stderr, "usage: %s RUNS SETTLE_MS MAX_RATIO MAX_MIB NAME=PROGRAM...\n",
+        std::fprintf(stderr, "usage: %s RUNS SETTLE_MS MAX_RATIO MAX_RSS_RATIO NAME=PROGRAM...\n",
                      argv[0]);
         return 2;
     }
     const int runs = std::atoi(argv[1]);
     const std::chrono::milliseconds settle(std::atoi(argv[2]));
     const double maxRatio = std::atof(argv[3]);
-    const double maxMebibytes = std::atof(argv[4]);
+    const double maxRssRatio = std::atof(argv[4]);
     std::vector<Program> programs;
     double maxBusRatio = 0;
     for (int i = 5; i < argc; ++i) {
@@ -271,10 +272,27 @@ int main(int argc, char** argv) {
             target = text;
         } else if (&p != &programs.front()) {
             char text[96];
-            std::snprintf(text, sizeof text, "<= %.2gx: %s, <= %.0f MiB: %s", maxRatio,
-                          t / baseTime <= maxRatio ? "met" : "MISSED", maxMebibytes,
-                          m <= maxMebibytes ? "met" : "MISSED");
+            std::snprintf(text, sizeof text, "<= %.2gx: %s, <= %.2gx: %s", maxRatio,
+                          t / baseTime <= maxRatio ? "met" : "MISSED", maxRssRatio,
+                          m / baseRss <= maxRssRatio ? "met" : "MISSED");
             target = text;
+        }
+        // The first program is the others' anchor; one without a bus is held to the same
+        // program with one.
+        const std::string anchor = &p == &programs.front() ? ""
+                                   : p.maxBusRatio > 0 && withBus != programs.end()
+                                       ? withBus->name
+                                       : programs.front().name;
+        const double timeGoal = &p == &programs.front() ? 0
+                                : p.maxBusRatio > 0     ? p.maxBusRatio
+                                                        : maxRatio;
+        gomoku::bench::AddToSummary({"start-up to painted window: " + p.name, t, "s",
+                                     anchor.empty() ? "" : "start-up to painted window: " + anchor,
+                                     timeGoal});
+        if (p.maxBusRatio == 0) {
+            gomoku::bench::AddToSummary({"RSS after start: " + p.name, m * 1024 * 1024, "B",
+                                         anchor.empty() ? "" : "RSS after start: " + anchor,
+                                         anchor.empty() ? 0 : maxRssRatio});
         }
         std::printf("%-34s%-14s%-9s%-12s%-9s%s\n", p.name.c_str(), time, tr, rss, mr,
                     target.c_str());

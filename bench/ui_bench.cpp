@@ -8,19 +8,27 @@
 #include <benchmark/benchmark.h>
 
 #include <QtGui/qguiapplication_platform.h>
+#include <QAccessible>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointF>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <QtMath>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,14 +38,17 @@
 #include "app/gomoku_application.h"
 #include "game/game.h"
 #include "game/random_source.h"
+#include "game/texts.h"
 #include "median_table.h"
 #include "minimal_window.h"
+#include "summary.h"
 #include "support/positions.h"
 #include "support/scripted_random.h"
 #include "support/silent_view.h"
 #include "ui/board_picture.h"
 #include "ui/board_widget.h"
 #include "ui/main_form.h"
+#include "ui/ui_texts.h"
 #include "x_server.h"
 #include "x_tools.h"
 
@@ -301,6 +312,161 @@ void FullRepaint(benchmark::State& st, GameState position) {
     }
 }
 
+// Notes when a message box is first exposed on the screen, and closes it then.
+class BoxWatch final : public QObject {
+  public:
+    explicit BoxWatch(QObject* application) : QObject(application) {
+        application->installEventFilter(this);
+    }
+    void Arm() { exposed_.reset(); }
+    std::optional<std::chrono::steady_clock::time_point> Exposed() const { return exposed_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Expose || !watched->isWindowType() || exposed_) {
+            return false;
+        }
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* window = static_cast<QWindow*>(watched);
+        if (box != nullptr && box->windowHandle() == window && window->isExposed()) {
+            exposed_ = std::chrono::steady_clock::now();
+            QMetaObject::invokeMethod(
+                box, [box] { box->done(QMessageBox::Ok); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+  private:
+    std::optional<std::chrono::steady_clock::time_point> exposed_;
+};
+
+BoxWatch& TheBoxWatch() {
+    static BoxWatch* const watch = new BoxWatch(qApp);
+    return *watch;
+}
+
+// Four of the user's stones in a row, and four of the computer's two rows below: a click at
+// the row's open end wins.
+GameState OneShortOfFive() {
+    GameState s;
+    for (int x = 3; x < 7; ++x) {
+        s.Board[x][10] = UserStone;
+        s.Board[x][12] = ComputerStone;
+    }
+    return s;
+}
+
+constexpr Point kWinningCell{7, 10};
+
+// From the press that makes five until the box that says so is on the screen.
+void WinningClick(benchmark::State& st) {
+    Window& w = TheWindow();
+    BoxWatch& watch = TheBoxWatch();
+    const GameState position = OneShortOfFive();
+    const QPointF at(CellPixel(kWinningCell));
+    for (auto _ : st) {
+        w.form->StopBlinkTimer();
+        w.form->State() = position;
+        w.form->DrawBoard();
+        w.random->Restart();
+        watch.Arm();
+        QMouseEvent press(QEvent::MouseButtonPress, at, w.form->BoardArea()->mapToGlobal(at),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        const auto start = std::chrono::steady_clock::now();
+        QApplication::sendEvent(w.form->BoardArea(), &press);
+        if (!watch.Exposed() || w.form->State().GameOver == 0) {
+            st.SkipWithError("the winning click showed no box");
+            break;
+        }
+        st.SetIterationTime(std::chrono::duration<double>(*watch.Exposed() - start).count());
+    }
+    w.form->StopBlinkTimer();
+}
+
+// The yardstick: a bare QMessageBox with the same title and text over a window, until exposed.
+void BareBox(benchmark::State& st) {
+    QWidget& parent = Shown<bench::MinimalWindow>(2);
+    BoxWatch& watch = TheBoxWatch();
+    for (auto _ : st) {
+        watch.Arm();
+        const auto start = std::chrono::steady_clock::now();
+        QMessageBox box(QMessageBox::Information, ui::Text(ui::AppTitle),
+                        ui::Text(gomoku::UserWinsText), QMessageBox::Ok, &parent);
+        box.exec();
+        if (!watch.Exposed()) {
+            st.SkipWithError("the box was not exposed");
+            break;
+        }
+        st.SetIterationTime(std::chrono::duration<double>(*watch.Exposed() - start).count());
+    }
+}
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// How often the process's threads have gone to sleep and woken again.
+long long WakeUps() {
+    long long total = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task) + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:")) {
+                total += line.mid(24).trimmed().toLongLong();
+            }
+        }
+    }
+    return total;
+}
+
+void RunEventLoop(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+GameState WonAutomaticGame(std::uint64_t seed);
+
+const std::string kAccessibilityOn = "a11y on";
+const std::string kAccessibilityOff = "a11y off";
+
+// The window left blinking a won game, its timer and event loop as in use: the process's CPU
+// time and wake-ups per second over `seconds`.
+void BlinkLoad(double seconds, const std::string& accessibility) {
+    Window& w = TheWindow();
+    w.form->State() = WonAutomaticGame(7);
+    w.form->DrawBoard();
+    w.form->StartBlinkTimer();
+    // The first ticks, and whatever a screen reader asks of a new window, are not measured.
+    RunEventLoop(1000);
+    const double cpu = CpuSeconds();
+    const long long wakeUps = WakeUps();
+    const auto start = std::chrono::steady_clock::now();
+    RunEventLoop(static_cast<int>(seconds * 1000));
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    w.form->StopBlinkTimer();
+    const double cpuPerSecond = (CpuSeconds() - cpu) / elapsed;
+    const double wakeUpsPerSecond = static_cast<double>(WakeUps() - wakeUps) / elapsed;
+    std::printf("blink of a five, %s: %.3f ms/s CPU, %.1f wake-ups/s over %.1f s\n",
+                accessibility.c_str(), cpuPerSecond * 1e3, wakeUpsPerSecond, elapsed);
+    // Held against the same with accessibility off, from the run beside.
+    const bool on = accessibility == kAccessibilityOn;
+    const auto row = [&](const std::string& what, double value, const char* unit) {
+        AddToSummary({"blink of a five, " + what + ", " + accessibility, value, unit,
+                      on ? "blink of a five, " + what + ", " + kAccessibilityOff : "",
+                      on ? 1.0 : 0.0});
+    };
+    row("CPU", cpuPerSecond, "s/s");
+    row("wake-ups", wakeUpsPerSecond, "/s");
+}
+
 GameState WonAutomaticGame(std::uint64_t seed) {
     SilentView view;
     SeededRandom random(seed);
@@ -317,13 +483,18 @@ int main(int argc, char** argv) {
     using namespace gomoku;
     using namespace gomoku::bench;
     bool onXvfb = false;
-    for (int i = 1; i < argc; ++i) {
+    double blinkSeconds = 0;
+    for (int i = 1; i < argc;) {
         if (std::strcmp(argv[i], "--xvfb") == 0) {
             onXvfb = true;
-            std::copy(argv + i + 1, argv + argc + 1, argv + i);
-            --argc;
-            break;
+        } else if (std::strncmp(argv[i], "--blink-load=", 13) == 0) {
+            blinkSeconds = std::atof(argv[i] + 13);
+        } else {
+            ++i;
+            continue;
         }
+        std::copy(argv + i + 1, argv + argc + 1, argv + i);
+        --argc;
     }
     e2e::XServer server;
     if (onXvfb) {
@@ -333,8 +504,28 @@ int main(int argc, char** argv) {
     } else {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // On as a screen reader's user has it (bench/a11y_session.sh): Qt then talks to the
+    // accessibility bus, where a listener has asked for object events.
+    const bool accessible = qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    const std::string accessibility = accessible ? kAccessibilityOn : kAccessibilityOff;
     app::GomokuApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    TheWindow();
+    if (accessible) {
+        // Qt finds the accessibility bus by a call that it does not wait for.
+        for (int waited = 0; !QAccessible::isActive() && waited < 10'000; waited += 50) {
+            RunEventLoop(50);
+        }
+        if (!QAccessible::isActive()) {
+            std::fprintf(stderr, "accessibility did not come on\n");
+            return 1;
+        }
+    }
+    if (blinkSeconds > 0) {
+        BlinkLoad(blinkSeconds, accessibility);
+        TheWindow().form.reset();
+        return 0;
+    }
 
     const GameState mid = MidGame();
     const GameState full = testing::FullBoardPosition();
@@ -356,7 +547,7 @@ int main(int argc, char** argv) {
         // The picture alone does not depend on the platform.
         for (const qreal ratio : {1.0, 2.0}) {
             for (const GameState* s : {&mid, &full}) {
-                const std::string label = "DrawBoard picture, ratio " +
+                const std::string label = "whole board picture made afresh, ratio " +
                                           std::to_string(static_cast<int>(ratio)) + " (" +
                                           stones(*s) + ")";
                 add(label, Render, *s, ratio)->targetSeconds = ratio == 1.0 ? 5e-4 : 0;
@@ -371,13 +562,19 @@ int main(int argc, char** argv) {
     const std::string bare = "bare Qt click: a minimal window's press and repaint";
     const std::string before = "click with three full repaints, as before (" + stones(mid) + ")";
     const std::string clicked = "click to both stones on screen (" + stones(mid) + ")";
+    const std::string bareBox = "bare QMessageBox until exposed";
+    const std::string winning = "winning click until the box is exposed";
     benchmark::RegisterBenchmark(bare.c_str(), BareClick)->UseManualTime();
     benchmark::RegisterBenchmark(before.c_str(), ClickWithFullRepaints, mid, *click)
         ->UseManualTime();
     benchmark::RegisterBenchmark(clicked.c_str(), Click, mid, *click)->UseManualTime();
     rows.push_back({bare, bare, "", 0, 0});
     rows.push_back({before, before, "", 0, 0});
-    rows.push_back({clicked, clicked, bare, 2e-3, 0, 1.2});
+    rows.push_back({clicked, clicked, bare, 2e-3, 0, 1.0});
+    benchmark::RegisterBenchmark(bareBox.c_str(), BareBox)->UseManualTime();
+    benchmark::RegisterBenchmark(winning.c_str(), WinningClick)->UseManualTime();
+    rows.push_back({bareBox, bareBox, "", 0, 0});
+    rows.push_back({winning, winning, bareBox, 0, 0, 1.0});
 
     const std::string tickBefore =
         "blink tick with a full repaint, as before (" + stones(won) + ")";
@@ -389,9 +586,23 @@ int main(int argc, char** argv) {
 
     MedianTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
-    table.Print(onXvfb ? "Window (Xvfb, until the X server has the pixels)"
+    table.Print(onXvfb ? "Window (Xvfb, until the X server has the pixels, " + accessibility + ")"
                        : "Window (Qt offscreen platform)",
                 rows);
+    if (onXvfb) {
+        const auto add = [&](const std::string& label, const std::string& benchmark,
+                             const std::string& anchor, double maxRatio) {
+            if (table.Median(benchmark) > 0) {
+                AddToSummary({label + ", " + accessibility, table.Median(benchmark), "s",
+                              anchor.empty() ? "" : anchor + ", " + accessibility, maxRatio});
+            }
+        };
+        add("bare Qt click, Xvfb", bare, "", 0);
+        add("click to both stones on screen, Xvfb", clicked, "bare Qt click, Xvfb", 1.0);
+        add("bare QMessageBox to exposed, Xvfb", bareBox, "", 0);
+        add("winning click to the box exposed, Xvfb", winning, "bare QMessageBox to exposed, Xvfb",
+            1.0);
+    }
     TheWindow().form.reset();
     Kept<FullRepaintWindow>().reset();
     Kept<MinimalWindow>().reset();

@@ -2,8 +2,9 @@
 
 #include <QPainter>
 #include <QRectF>
+#include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <utility>
 
 namespace gomoku::ui {
 
@@ -28,27 +29,47 @@ QImage MakeStone(const QColor& colour, qreal ratio) {
     return stone;
 }
 
+// Grid line k of GridLines (from 1), across or down the board.
+QRectF GridLine(int k, bool vertical) {
+    constexpr qreal half = BoardPicture::LineWidth / 2.0;
+    constexpr qreal first = BoardPicture::Origin - half;
+    constexpr qreal length =
+        (BoardPicture::GridLines - 1) * BoardPicture::Cell + BoardPicture::LineWidth;
+    const qreal at = k * BoardPicture::Cell - half;
+    return vertical ? QRectF(at, first, BoardPicture::LineWidth, length)
+                    : QRectF(first, at, length, BoardPicture::LineWidth);
+}
+
+// The cells along one axis whose squares meet the logical span [from, to].
+std::pair<int, int> CellsMeeting(int from, int to) {
+    const auto index = [](int pixel) {
+        return std::clamp((pixel - BoardPicture::Origin) / BoardPicture::Cell, 0, BoardSize - 1);
+    };
+    return {index(std::max(from, BoardPicture::Origin)), index(to)};
+}
+
 }  // namespace
 
-void BoardPicture::Prepare(qreal devicePixelRatio) {
-    if (devicePixelRatio == ratio_) {
+void BoardPicture::PrepareStones(qreal devicePixelRatio) {
+    if (devicePixelRatio != stonesRatio_) {
+        stonesRatio_ = devicePixelRatio;
+        stones_ = {MakeStone(BlackColour, devicePixelRatio),
+                   MakeStone(WhiteColour, devicePixelRatio)};
+    }
+}
+
+void BoardPicture::PrepareGrid(qreal devicePixelRatio) {
+    if (devicePixelRatio == gridRatio_) {
         return;
     }
-    ratio_ = devicePixelRatio;
-    grid_ = MakeImage(Size, ratio_, QImage::Format_ARGB32_Premultiplied);
+    gridRatio_ = devicePixelRatio;
+    grid_ = MakeImage(Size, devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     grid_.fill(BoardColour);
-    {
-        QPainter painter(&grid_);
-        constexpr qreal half = LineWidth / 2.0;
-        constexpr qreal first = Origin - half;
-        constexpr qreal length = (GridLines - 1) * Cell + LineWidth;
-        for (int k = 1; k <= GridLines; ++k) {
-            const qreal at = k * Cell - half;
-            painter.fillRect(QRectF(at, first, LineWidth, length), BlackColour);
-            painter.fillRect(QRectF(first, at, length, LineWidth), BlackColour);
-        }
+    QPainter painter(&grid_);
+    for (int k = 1; k <= GridLines; ++k) {
+        painter.fillRect(GridLine(k, true), BlackColour);
+        painter.fillRect(GridLine(k, false), BlackColour);
     }
-    stones_ = {MakeStone(BlackColour, ratio_), MakeStone(WhiteColour, ratio_)};
 }
 
 void BoardPicture::DrawStone(QPainter& painter, int x, int y, std::uint8_t value) const {
@@ -60,8 +81,47 @@ void BoardPicture::DrawStone(QPainter& painter, int x, int y, std::uint8_t value
     }
 }
 
+void BoardPicture::Paint(QPainter& painter, const Board& board, const QRegion& area,
+                         qreal devicePixelRatio) {
+    if (devicePixelRatio != static_cast<int>(devicePixelRatio)) {
+        // Neighbouring squares share device pixels: the whole picture, made afresh, is the sure
+        // way to its pixels (a paint event clips it to the area asked for).
+        painter.drawImage(QPointF(0, 0), Render(board, devicePixelRatio));
+        return;
+    }
+    // At a whole ratio every logical pixel is whole device pixels: the area's board colour,
+    // grid lines and stones, each clipped to it, are the picture's pixels there.
+    PrepareStones(devicePixelRatio);
+    painter.save();
+    for (const QRect& r : area) {
+        const QRect part = r & QRect(0, 0, Size, Size);
+        if (part.isEmpty()) {
+            continue;
+        }
+        painter.setClipRect(part);
+        painter.fillRect(part, BoardColour);
+        for (int k = 1; k <= GridLines; ++k) {
+            for (const bool vertical : {true, false}) {
+                const QRectF line = GridLine(k, vertical) & QRectF(part);
+                if (!line.isEmpty()) {
+                    painter.fillRect(line, BlackColour);
+                }
+            }
+        }
+        const auto [left, right] = CellsMeeting(part.left(), part.right());
+        const auto [top, bottom] = CellsMeeting(part.top(), part.bottom());
+        for (int x = left; x <= right; ++x) {
+            for (int y = top; y <= bottom; ++y) {
+                DrawStone(painter, x, y, board[x][y]);
+            }
+        }
+    }
+    painter.restore();
+}
+
 QImage BoardPicture::Render(const Board& board, qreal devicePixelRatio) {
-    Prepare(devicePixelRatio);
+    PrepareGrid(devicePixelRatio);
+    PrepareStones(devicePixelRatio);
     QImage picture = grid_.copy();
     QPainter painter(&picture);
     for (int x = 0; x < BoardSize; ++x) {
@@ -70,6 +130,21 @@ QImage BoardPicture::Render(const Board& board, qreal devicePixelRatio) {
         }
     }
     return picture;
+}
+
+QRegion BoardPicture::ChangedArea(const Board& was, const Board& now) {
+    QRegion changed;
+    for (int x = 0; x < BoardSize; ++x) {
+        if (was.Columns()[x] == now.Columns()[x]) {
+            continue;
+        }
+        for (int y = 0; y < BoardSize; ++y) {
+            if (was[x][y] != now[x][y]) {
+                changed += CellArea(x, y);
+            }
+        }
+    }
+    return changed;
 }
 
 QRect BoardPicture::CellSquare(int x, int y) {
@@ -87,49 +162,11 @@ QRegion BoardPicture::Update(QImage& picture, Board& pictured, const Board& boar
         pictured = board;
         return QRegion(0, 0, Size, Size);
     }
-    const auto& was = pictured.Columns();
-    const auto& now = board.Columns();
-    const auto changedCells = [&](auto&& visit) {
-        for (int x = 0; x < BoardSize; ++x) {
-            if (was[x] == now[x]) {
-                continue;
-            }
-            for (int y = 0; y < BoardSize; ++y) {
-                if (was[x].Cells()[y] != now[x].Cells()[y]) {
-                    visit(x, y);
-                }
-            }
-        }
-    };
-    QRegion changed;
-    changedCells([&](int x, int y) { changed += CellArea(x, y); });
-    if (changed.isEmpty()) {
-        return changed;
+    const QRegion changed = ChangedArea(pictured, board);
+    if (!changed.isEmpty()) {
+        QPainter painter(&picture);
+        Paint(painter, board, changed, devicePixelRatio);
     }
-    const int ratio = static_cast<int>(devicePixelRatio);
-    if (ratio != devicePixelRatio) {
-        // Neighbouring squares share device pixels at a fractional ratio: a fresh picture is
-        // the sure way to the same pixels.
-        picture = Render(board, devicePixelRatio);
-        pictured = board;
-        return changed;
-    }
-    // A changed square holds the grid and that cell's stone only: the grid's pixels copied
-    // back, then the stone drawn as Render draws it, give the fresh picture's pixels.
-    Prepare(devicePixelRatio);
-    uchar* const to = picture.bits();
-    const uchar* const from = grid_.constBits();
-    const qsizetype line = picture.bytesPerLine();
-    changedCells([&](int x, int y) {
-        const qsizetype left = qsizetype{ratio} * CellEdge(x) * 4;
-        const qsizetype top = qsizetype{ratio} * CellEdge(y);
-        const std::size_t bytes = std::size_t(ratio) * Cell * 4;
-        for (qsizetype row = top; row < top + ratio * Cell; ++row) {
-            std::memcpy(to + row * line + left, from + row * line + left, bytes);
-        }
-    });
-    QPainter painter(&picture);
-    changedCells([&](int x, int y) { DrawStone(painter, x, y, now[x].Cells()[y]); });
     pictured = board;
     return changed;
 }

@@ -27,7 +27,13 @@ class BoardPicture {
     static inline const QColor BlackColour{0, 0, 0};
     static inline const QColor WhiteColour{255, 255, 255};
 
-    // A fresh picture of the board; the one before it is not touched.
+    // Paints the logical `area` of the board's picture straight onto the painter's device, with
+    // exactly the pixels that Render gives there. At a whole device pixel ratio it draws only
+    // what lies in the area, from two small stone pictures; at a fractional one, where
+    // neighbouring squares share device pixels, it copies a fresh Render.
+    void Paint(QPainter& painter, const Board& board, const QRegion& area, qreal devicePixelRatio);
+
+    // A fresh picture of the whole board; the one before it is not touched.
     QImage Render(const Board& board, qreal devicePixelRatio);
 
     // Brings a picture of `pictured` up to `board`, with exactly the pixels that a fresh Render
@@ -35,6 +41,10 @@ class BoardPicture {
     // are drawn again. Returns the logical area whose pixels may have changed: the whole picture
     // when there was none yet, or it was made at another ratio.
     QRegion Update(QImage& picture, Board& pictured, const Board& board, qreal devicePixelRatio);
+
+    // The logical area in which the pictures of two boards may differ: the CellArea of every
+    // cell that differs.
+    static QRegion ChangedArea(const Board& was, const Board& now);
 
     // The square of cell (x, y), grid lines included, in logical pixels of the board area.
     static QRect CellSquare(int x, int y);
@@ -44,14 +54,16 @@ class BoardPicture {
     static QRect CellArea(int x, int y);
 
   private:
-    void Prepare(qreal devicePixelRatio);
+    void PrepareStones(qreal devicePixelRatio);
+    void PrepareGrid(qreal devicePixelRatio);
     void DrawStone(QPainter& painter, int x, int y, std::uint8_t value) const;
 
-    // The empty grid and the two stones, made once per device pixel ratio and copied into
-    // every picture: a picture is then one copy and a blit per stone.
-    qreal ratio_ = 0;
-    QImage grid_;
+    // The two stones, made once per device pixel ratio: every stone is a blit of one of them.
+    qreal stonesRatio_ = 0;
     std::array<QImage, 2> stones_;
+    // The empty grid, which whole pictures start from; made only for them.
+    qreal gridRatio_ = 0;
+    QImage grid_;
 };
 
 }  // namespace gomoku::ui

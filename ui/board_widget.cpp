@@ -181,35 +181,36 @@ void BoardWidget::ReportChangedCells() {
     reported_ = *board_;
 }
 
-void BoardWidget::UpdatePicture() {
-    unshown_ += painter_.Update(picture_, pictured_, *board_, devicePixelRatioF());
+void BoardWidget::NoteChangedCells() {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != picturedRatio_) {
+        picturedRatio_ = ratio;
+        unshown_ = QRegion(0, 0, BoardPicture::Size, BoardPicture::Size);
+    } else {
+        unshown_ += BoardPicture::ChangedArea(pictured_, *board_);
+    }
+    pictured_ = *board_;
 }
 
 void BoardWidget::ShowBoard() {
-    UpdatePicture();
+    NoteChangedCells();
     // With no cell changed, one pixel of the margin still goes out: every redraw is a paint
     // that reaches the screen before it returns.
     const QRegion region = unshown_.isEmpty() ? QRegion(0, 0, 1, 1) : unshown_;
-    const QScopedValueRollback showing(showing_, true);
-    repaint(region);
+    {
+        const QScopedValueRollback showing(showing_, true);
+        repaint(region);
+    }
+    // The screen first: a screen reader reads what is on it, and the user sees it sooner.
+    ReportChangedCells();
 }
 
 void BoardWidget::paintEvent(QPaintEvent* event) {
     // Asked by the window system, or by anyone else, it paints what it is asked for from the
     // board as it stands.
-    UpdatePicture();
+    NoteChangedCells();
     QPainter painter(this);
-    const qreal ratio = picture_.devicePixelRatio();
-    if (ratio == static_cast<int>(ratio)) {
-        // Rectangle by rectangle: a copy of the whole picture clipped to a few cells costs as
-        // much as the whole.
-        for (const QRect& area : event->region()) {
-            const QRectF device(area.topLeft() * ratio, area.size() * ratio);
-            painter.drawImage(QRectF(area), picture_, device);
-        }
-    } else {
-        painter.drawImage(QPointF(0, 0), picture_);
-    }
+    painter_.Paint(painter, *board_, event->region(), devicePixelRatioF());
     if (showing_) {
         unshown_ -= event->region();
     }
@@ -217,8 +218,6 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
         // Clipped to the area asked for, like the picture under it.
         PaintCursor(painter);
     }
-    // What is on the screen is what a screen reader reads.
-    ReportChangedCells();
 }
 
 void BoardWidget::PaintCursor(QPainter& painter) const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QPoint>
 #include <QRegion>
 #include <QString>
@@ -19,8 +18,8 @@ namespace gomoku::ui {
 
 // The window's client area: paints the board it is shown, and reports every button press.
 // From the keyboard, a cursor cell walks the board and Enter or Space plays on it.
-// It keeps the picture of the board it last painted, so that a redraw repaints only the cells
-// that changed.
+// It paints straight from the board, and a redraw repaints only the cells that changed since
+// the board last pictured.
 class BoardWidget final : public QWidget {
     Q_OBJECT
 
@@ -65,8 +64,9 @@ class BoardWidget final : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    // Brings the picture up to the board; what it changed is not on the screen yet.
-    void UpdatePicture();
+    // Adds the cells in which the board differs from the one last pictured to what the screen
+    // does not show yet.
+    void NoteChangedCells();
 
     void MoveCursor(QPoint cell);
     void ShowCursor(bool shown);
@@ -78,10 +78,12 @@ class BoardWidget final : public QWidget {
     static inline const Board kNoGame{};
     const Board* board_ = &kNoGame;
     BoardPicture painter_;
-    QImage picture_;  // the picture of pictured_
+    // The board, and the device pixel ratio, of the picture that the paints since have shown
+    // in part or in whole.
     Board pictured_;
-    // Where the screen may not show picture_. Only the paints of ShowBoard clear it: a paint
-    // event may also come from a grab, which shows nothing.
+    qreal picturedRatio_ = 0;
+    // Where the screen may not show the picture of pictured_. Only the paints of ShowBoard clear
+    // it: a paint event may also come from a grab, which shows nothing.
     QRegion unshown_{0, 0, BoardPicture::Size, BoardPicture::Size};
     bool showing_ = false;
     QPoint cursor_ = CentreCell;

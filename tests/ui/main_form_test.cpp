@@ -161,6 +161,12 @@ class MainFormTest final : public QObject {
         }
         QVERIFY2(colours.size() <= 16, qPrintable(QString::number(colours.size())));
         QVERIFY(form_->windowIcon().availableSizes().contains(QSize(32, 32)));
+        // The picture of the file, pixel for pixel.
+        QCOMPARE(form_->windowIcon()
+                     .pixmap(QSize(32, 32), 1.0)
+                     .toImage()
+                     .convertToFormat(QImage::Format_ARGB32),
+                 icon.convertToFormat(QImage::Format_ARGB32));
     }
 
     void menu() {
