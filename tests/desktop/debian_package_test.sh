@@ -75,7 +75,7 @@ for d in "${depends[@]}"; do
   names+=("${d%% *}")
 done
 for needed in fonts-noto-cjk libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6; do
-  printf '%s\n' "${names[@]}" | grep -qx "$needed" || fail "Depends lacks $needed: $(field Depends)"
+  grep -qx "$needed" <<<"$(printf '%s\n' "${names[@]}")" || fail "Depends lacks $needed: $(field Depends)"
 done
 for name in "${names[@]}"; do
   [[ "$name" != *-dev ]] || fail "Depends on a development package: $name"
@@ -145,7 +145,7 @@ exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$app_id.desktop")
 step "lintian -I --pedantic"
 lintian -I --pedantic "$work/kestrova-gomoku_$version.dsc" "$changes" >"$work/lintian.log" 2>&1 || true
 grep -v 'running with root privileges' "$work/lintian.log" || true
-if grep -E '^[EW]: ' "$work/lintian.log" | grep -v ' initial-upload-closes-no-bugs ' | grep -q .; then
+if grep -E '^[EW]: ' "$work/lintian.log" | grep -v ' initial-upload-closes-no-bugs ' >/dev/null; then
   fail "lintian reports an error or a warning"
 fi
 if grep -Eq '^[EWIP]: .*(hardening-|unused-override|mismatched-override)' "$work/lintian.log"; then

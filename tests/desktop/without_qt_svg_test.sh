@@ -43,8 +43,9 @@ if ! cmake --build "$build" -j 4 --target kestrova-gomoku pbrain-kestrova game_t
   tail -n 60 "$work/build.log"
   fail "the build fails without Qt Svg"
 fi
-"$build/app/kestrova-gomoku" --version | grep -q '^kestrova-gomoku ' || fail "kestrova-gomoku --version"
-printf 'START 20\nBEGIN\nEND\n' | "$build/engine/pbrain-kestrova" | grep -qx 'OK' ||
+grep -q '^kestrova-gomoku ' <<<"$("$build/app/kestrova-gomoku" --version)" || fail "kestrova-gomoku --version"
+# Read whole first: grep -q would leave before the engine's move, which then meets a closed pipe.
+grep -qx 'OK' <<<"$(printf 'START 20\nBEGIN\nEND\n' | "$build/engine/pbrain-kestrova")" ||
   fail "pbrain-kestrova does not start a game"
 "$build/tests/game/game_tests" --gtest_brief=1 || fail "the core's tests"
 "$build/tests/ai/ai_tests" --gtest_brief=1 || fail "the core's tests"
