@@ -342,8 +342,10 @@ std::optional<RunEntry> ScanRule(const BitBoard& b, std::uint8_t stones) {
 
 }  // namespace
 
+// Inlined whole, as the rules' masks of one column that FirstEntry reads are also those the
+// plain code scans with.
 template <class I>
-std::optional<RunRuleEntry> ScanRunRules(const BitBoard& b) {
+[[gnu::flatten]] std::optional<RunRuleEntry> ScanRunRules(const BitBoard& b) {
     using Ops = typename OpsFor<I>::Type;
     // A list of 1001 slots holds every run while no colour has more than 250 stones, as one
     // stone starts at most four runs of a list.
