@@ -284,8 +284,23 @@ void ReportFirst(const std::vector<std::string>& failures) {
 
 class FastAgainstReference : public ::testing::TestWithParam<Instructions> {};
 
+// What the default sizes reach, pinned: every machine builds the same boards and games, and the
+// reference plays the same on them, so a count that differs shows a board or a move that
+// depends on the machine, also where both players agree.
+constexpr std::size_t kDefaultPositions = 20000;
+constexpr std::size_t kDefaultRandomBoards = 20000;
+constexpr std::size_t kDefaultGames = 100;
+constexpr const char* kCorpusCounts =
+    "22430 positions: 15328 tried fives, 3379 in long lines (674 along code 4), 30 full lists, "
+    "466 with a full centre, 104 full boards, 1000 holding a five, 6 without a five but with a "
+    "colour of over 250 stones";
+constexpr const char* kRandomBoardCounts =
+    "20000 random boards: 9871 tried fives, 308 full lists, 0 with a full centre, 122 full "
+    "boards, 6831 holding a five";
+constexpr const char* kGameCounts = "100 automatic games, 4729 moves compared";
+
 TEST_P(FastAgainstReference, CorpusPositions) {
-    const std::size_t wanted = FromEnvironment("GOMOKU_DIFF_POSITIONS", 20000);
+    const std::size_t wanted = FromEnvironment("GOMOKU_DIFF_POSITIONS", kDefaultPositions);
     const std::size_t batches = (wanted + 99) / 100;  // every batch holds at least 100
     std::vector<Coverage> coverage(batches);
     const std::vector<std::string> failures = InParallel(batches, [&](std::size_t b) {
@@ -310,12 +325,16 @@ TEST_P(FastAgainstReference, CorpusPositions) {
     for (const Coverage& c : coverage) {
         total.Add(c);
     }
-    std::printf(
-        "%zu positions: %zu tried fives, %zu in long lines (%zu along code 4), "
-        "%zu full lists, %zu with a full centre, %zu full boards, %zu holding a five, %zu "
-        "without a five but with a colour of over 250 stones\n",
-        total.positions, total.tried, total.longLine, total.longDownLeft, total.fullList,
-        total.noDraw, total.fullBoard, total.holdsFive, total.crowded);
+    std::ostringstream counts;
+    counts << total.positions << " positions: " << total.tried << " tried fives, " << total.longLine
+           << " in long lines (" << total.longDownLeft << " along code 4), " << total.fullList
+           << " full lists, " << total.noDraw << " with a full centre, " << total.fullBoard
+           << " full boards, " << total.holdsFive << " holding a five, " << total.crowded
+           << " without a five but with a colour of over 250 stones";
+    std::printf("%s\n", counts.str().c_str());
+    if (wanted == kDefaultPositions) {
+        EXPECT_EQ(counts.str(), kCorpusCounts);
+    }
     EXPECT_GE(total.positions, wanted);
     EXPECT_GT(total.tried, 0u);
     EXPECT_GT(total.longLine, 0u);
@@ -329,7 +348,7 @@ TEST_P(FastAgainstReference, CorpusPositions) {
 // Boards of any density and mix, most of them far from anything a game reaches: the same
 // comparison as on the corpus.
 TEST_P(FastAgainstReference, RandomBoards) {
-    const std::size_t boards = FromEnvironment("GOMOKU_DIFF_RANDOM_BOARDS", 20000);
+    const std::size_t boards = FromEnvironment("GOMOKU_DIFF_RANDOM_BOARDS", kDefaultRandomBoards);
     constexpr std::size_t kBatch = 100;
     const std::size_t batches = (boards + kBatch - 1) / kBatch;
     std::vector<Coverage> coverage(batches);
@@ -352,11 +371,14 @@ TEST_P(FastAgainstReference, RandomBoards) {
     for (const Coverage& c : coverage) {
         total.Add(c);
     }
-    std::printf(
-        "%zu random boards: %zu tried fives, %zu full lists, %zu with a full centre, %zu full "
-        "boards, %zu holding a five\n",
-        total.positions, total.tried, total.fullList, total.noDraw, total.fullBoard,
-        total.holdsFive);
+    std::ostringstream counts;
+    counts << total.positions << " random boards: " << total.tried << " tried fives, "
+           << total.fullList << " full lists, " << total.noDraw << " with a full centre, "
+           << total.fullBoard << " full boards, " << total.holdsFive << " holding a five";
+    std::printf("%s\n", counts.str().c_str());
+    if (boards == kDefaultRandomBoards) {
+        EXPECT_EQ(counts.str(), kRandomBoardCounts);
+    }
     EXPECT_EQ(total.positions, boards);
     EXPECT_GT(total.tried, 0u);
     EXPECT_GT(total.fullBoard, 0u);
@@ -471,8 +493,8 @@ std::string CompareScans(const Instructions& in, const GameState& position) {
 class BothColourScans : public ::testing::TestWithParam<Instructions> {};
 
 TEST_P(BothColourScans, MatchTheScansOfOneColour) {
-    const std::size_t corpus = FromEnvironment("GOMOKU_DIFF_POSITIONS", 20000);
-    const std::size_t random = FromEnvironment("GOMOKU_DIFF_RANDOM_BOARDS", 20000);
+    const std::size_t corpus = FromEnvironment("GOMOKU_DIFF_POSITIONS", kDefaultPositions);
+    const std::size_t random = FromEnvironment("GOMOKU_DIFF_RANDOM_BOARDS", kDefaultRandomBoards);
     const std::size_t corpusBatches = (corpus + 99) / 100;
     const std::size_t randomBatches = (random + 99) / 100;
     std::atomic<std::size_t> compared{0};
@@ -573,11 +595,16 @@ std::string PlayBothWays(const Instructions& in, std::uint64_t seed,
 }
 
 TEST_P(FastAgainstReference, AutomaticGames) {
-    const std::size_t games = FromEnvironment("GOMOKU_DIFF_GAMES", 100);
+    const std::size_t games = FromEnvironment("GOMOKU_DIFF_GAMES", kDefaultGames);
     std::atomic<std::size_t> moves{0};
     ReportFirst(
         InParallel(games, [&](std::size_t i) { return PlayBothWays(GetParam(), 1 + i, moves); }));
-    std::printf("%zu automatic games, %zu moves compared\n", games, moves.load());
+    const std::string counts = std::to_string(games) + " automatic games, " +
+                               std::to_string(moves.load()) + " moves compared";
+    std::printf("%s\n", counts.c_str());
+    if (games == kDefaultGames) {
+        EXPECT_EQ(counts, kGameCounts);
+    }
     EXPECT_GT(moves.load(), games);
 }
 
