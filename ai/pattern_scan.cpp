@@ -136,9 +136,10 @@ struct Patterns {
 // first); once a cell where white makes five has been found, only the fives already there.
 enum class Need { All, WhiteFillAndFives, Fives };
 
-template <class Ops, Step S, std::uint8_t V, bool Fill, bool Split, class Word = typename Ops::Word>
-void ScanColour(const BitBoard& b, int x, Word eBefore, Word e1, Word e2, Word e4,
-                Patterns<Ops>& p) {
+template <class Ops, Step S, std::uint8_t V, bool Fill, bool Split>
+void ScanColour(const BitBoard& b, int x, typename Ops::Word eBefore, typename Ops::Word e1,
+                typename Ops::Word e2, typename Ops::Word e4, Patterns<Ops>& p) {
+    using Word = typename Ops::Word;
     const Word s1 = Ops::template Along<S, 1>(b, V, x);
     const Word s2 = Ops::template Along<S, 2>(b, V, x);
     const Word s3 = Ops::template Along<S, 3>(b, V, x);
