@@ -18,10 +18,21 @@ struct ColumnMasks {
     std::uint32_t two;
 };
 
+ColumnMasks MasksOf(const Cells& cells, PlainInstructions) {
+    ColumnMasks m{0, 0, 0};
+    for (int y = 0; y < BoardSize; ++y) {
+        const std::uint8_t v = cells[static_cast<std::size_t>(y)];
+        m.empty |= std::uint32_t{v == Empty} << y;
+        m.one |= std::uint32_t{v == UserStone} << y;
+        m.two |= std::uint32_t{v == ComputerStone} << y;
+    }
+    return m;
+}
+
 #if defined(__SSE2__)
 
 // Sixteen cells at a time: rows 0 to 15, and rows 4 to 19.
-ColumnMasks MasksOf(const Cells& cells) {
+ColumnMasks MasksOf(const Cells& cells, Sse2Instructions) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells.data()));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells.data() + 4));
     auto rows = [&](std::uint8_t value) {
@@ -33,28 +44,16 @@ ColumnMasks MasksOf(const Cells& cells) {
     return {rows(Empty), rows(UserStone), rows(ComputerStone)};
 }
 
-#else
-
-ColumnMasks MasksOf(const Cells& cells) {
-    ColumnMasks m{0, 0, 0};
-    for (int y = 0; y < BoardSize; ++y) {
-        const std::uint8_t v = cells[static_cast<std::size_t>(y)];
-        m.empty |= std::uint32_t{v == Empty} << y;
-        m.one |= std::uint32_t{v == UserStone} << y;
-        m.two |= std::uint32_t{v == ComputerStone} << y;
-    }
-    return m;
-}
-
 #endif
 
 }  // namespace
 
 // Straight from the board's storage, a column at a time.
-BitBoard::BitBoard(const Board& board) {
+template <class I>
+BitBoard::BitBoard(const Board& board, I) {
     std::uint32_t odd = 0;
     for (int x = 0; x < BoardSize; ++x) {
-        const ColumnMasks m = MasksOf(board.Columns()[static_cast<std::size_t>(x)].Cells());
+        const ColumnMasks m = MasksOf(board.Columns()[static_cast<std::size_t>(x)].Cells(), I{});
         masks_[Empty][x + Pad] = m.empty;
         masks_[UserStone][x + Pad] = m.one;
         masks_[ComputerStone][x + Pad] = m.two;
@@ -62,5 +61,10 @@ BitBoard::BitBoard(const Board& board) {
     }
     plain_ = odd == 0;
 }
+
+template BitBoard::BitBoard(const Board&, PlainInstructions);
+#if defined(__SSE2__)
+template BitBoard::BitBoard(const Board&, Sse2Instructions);
+#endif
 
 }  // namespace gomoku

@@ -7,6 +7,18 @@
 
 namespace gomoku {
 
+// The instructions that the masks are built and read with: plain integer ones, which every
+// machine has, or SSE2's, which read sixteen cells or four columns at once. The machine's own
+// choice is NativeInstructions; on a machine with SSE2 the plain code is built too, so that the
+// tests hold it against the other and against the reference where the SSE2 one is the default.
+struct PlainInstructions {};
+#if defined(__SSE2__)
+struct Sse2Instructions {};
+using NativeInstructions = Sse2Instructions;
+#else
+using NativeInstructions = PlainInstructions;
+#endif
+
 // The board as one mask per column and cell value: bit Y of Column(v, X) is set when cell
 // (X, Y) holds v (0, 1 or 2). Four columns of nothing on either side let a pattern look four
 // cells past an edge without a bounds test: off the board no cell is empty and none holds a
@@ -16,7 +28,10 @@ class BitBoard {
     static constexpr int Pad = 4;
     static constexpr std::uint32_t AllRows = (1u << BoardSize) - 1;
 
-    explicit BitBoard(const Board& board);
+    explicit BitBoard(const Board& board) : BitBoard(board, NativeInstructions{}) {}
+    // Built with the code for the instructions I, one of those above.
+    template <class I>
+    BitBoard(const Board& board, I);
 
     // False when some cell holds a value other than 0, 1 and 2.
     bool Plain() const { return plain_; }

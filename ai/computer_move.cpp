@@ -95,6 +95,7 @@ void Collect(const BitBoard& b, Lists& lists) {
 
 // The board read from its column masks, for a board without a five and with only the values
 // 0, 1 and 2, on which a trial stone can only complete a five through its own cell.
+template <class I>
 class FastView {
   public:
     FastView(const BitBoard& b, const PatternScan& scan) : b_(b), scan_(scan) {}
@@ -165,7 +166,7 @@ class FastView {
     // Rules 5 to 7 straight from the masks; from lists only where a list could overflow and
     // drop the run a rule would take.
     std::optional<Point> RunRules() const {
-        const std::optional<RunRuleEntry> run = ScanRunRules(b_);
+        const std::optional<RunRuleEntry> run = ScanRunRules<I>(b_);
         if (!run) {
             CompactCatalogue lists;
             gomoku::Collect(b_, lists);
@@ -184,33 +185,52 @@ class FastView {
 
 }  // namespace
 
-std::optional<Point> ComputerMove(GameState& state, RandomSource& random, RunCatalogue& lists) {
-    const BitBoard bits(state.Board);
+template <class I>
+std::optional<Point> ComputerMoveWith(GameState& state, RandomSource& random, RunCatalogue& lists) {
+    const BitBoard bits(state.Board, I{});
     if (!bits.Plain()) {
         return LiteralComputerMove(state, random, lists);
     }
-    const PatternScan scan = ScanPatterns(bits);
+    const PatternScan scan = ScanPatterns<I>(bits);
     if (scan.HoldsFive) {
         return LiteralComputerMove(state, random, lists);
     }
     // The lists of the board the rules saw, whichever rule chose; none on a full board, where
     // the move stops before it would collect them.
     lists.Clear();
-    const std::optional<Point> placed = rules::PlayMove(state, FastView(bits, scan), random);
+    const std::optional<Point> placed = rules::PlayMove(state, FastView<I>(bits, scan), random);
     if (placed) {
         Collect(bits, lists);
     }
     return placed;
 }
 
-std::optional<Point> ComputerMove(GameState& state, RandomSource& random) {
-    const BitBoard bits(state.Board);
-    const PatternScan scan = bits.Plain() ? ScanPatterns(bits) : PatternScan{};
+template <class I>
+std::optional<Point> ComputerMoveWith(GameState& state, RandomSource& random) {
+    const BitBoard bits(state.Board, I{});
+    const PatternScan scan = bits.Plain() ? ScanPatterns<I>(bits) : PatternScan{};
     if (!bits.Plain() || scan.HoldsFive) {
         RunCatalogue lists;
         return LiteralComputerMove(state, random, lists);
     }
-    return rules::PlayMove(state, FastView(bits, scan), random);
+    return rules::PlayMove(state, FastView<I>(bits, scan), random);
 }
+
+std::optional<Point> ComputerMove(GameState& state, RandomSource& random, RunCatalogue& lists) {
+    return ComputerMoveWith<NativeInstructions>(state, random, lists);
+}
+
+std::optional<Point> ComputerMove(GameState& state, RandomSource& random) {
+    return ComputerMoveWith<NativeInstructions>(state, random);
+}
+
+template std::optional<Point> ComputerMoveWith<PlainInstructions>(GameState&, RandomSource&,
+                                                                  RunCatalogue&);
+template std::optional<Point> ComputerMoveWith<PlainInstructions>(GameState&, RandomSource&);
+#if defined(__SSE2__)
+template std::optional<Point> ComputerMoveWith<Sse2Instructions>(GameState&, RandomSource&,
+                                                                 RunCatalogue&);
+template std::optional<Point> ComputerMoveWith<Sse2Instructions>(GameState&, RandomSource&);
+#endif
 
 }  // namespace gomoku

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "ai/bit_board.h"
 #include "ai/run_catalogue.h"
 #include "game/computer_player.h"
 #include "game/game_state.h"
@@ -16,6 +17,12 @@ std::optional<Point> ComputerMove(GameState& state, RandomSource& random);
 
 // The same, with the run lists of this move left in lists for whoever wants to look at them.
 std::optional<Point> ComputerMove(GameState& state, RandomSource& random, RunCatalogue& lists);
+
+// Both, with the code for the given instructions (see BitBoard) rather than the machine's own.
+template <class I>
+std::optional<Point> ComputerMoveWith(GameState& state, RandomSource& random, RunCatalogue& lists);
+template <class I>
+std::optional<Point> ComputerMoveWith(GameState& state, RandomSource& random);
 
 // ComputerMove, as the program hands it to game control.
 class FastPlayer final : public ComputerPlayer {

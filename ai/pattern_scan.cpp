@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,7 +14,8 @@ namespace {
 
 // A five through a cell has a stones on one side of it and 4 - a on the other. A split three is
 // k = -1, 2 and 4 empty with a stone at 1, or k = -1, 1 and 4 empty with a stone at 2, and
-// stones at 0 and 3. Written once over Ops, so that it runs on one column or on four.
+// stones at 0 and 3. Written once over Ops, which work on one column (ScalarOps) or on four
+// neighbouring columns (VectorOps) at a time.
 
 // One column.
 struct ScalarOps {
@@ -101,17 +103,25 @@ struct VectorOps {
     static constexpr int Lanes = 4;
 };
 
-using Ops = VectorOps;
-
-#else
-
-using Ops = ScalarOps;
-
 #endif
 
-using Word = Ops::Word;
+// The Ops that the code for the given instructions is written with.
+template <class I>
+struct OpsFor;
+template <>
+struct OpsFor<PlainInstructions> {
+    using Type = ScalarOps;
+};
+#if defined(__SSE2__)
+template <>
+struct OpsFor<Sse2Instructions> {
+    using Type = VectorOps;
+};
+#endif
 
+template <class Ops>
 struct Patterns {
+    using Word = typename Ops::Word;
     Word fives = Ops::Zero();
     // Plain arrays: a vector type's alignment does not carry into std::array's argument.
     Word fill[3] = {Ops::Zero(), Ops::Zero(), Ops::Zero()};
@@ -123,21 +133,23 @@ struct Patterns {
 // first); once a cell where white makes five has been found, only the fives already there.
 enum class Need { All, WhiteFillAndFives, Fives };
 
-template <Step S, std::uint8_t V, bool Fill, bool Split>
-void ScanColour(const BitBoard& b, int x, Word eBefore, Word e1, Word e2, Word e4, Patterns& p) {
-    const Word s1 = Ops::Along<S, 1>(b, V, x);
-    const Word s2 = Ops::Along<S, 2>(b, V, x);
-    const Word s3 = Ops::Along<S, 3>(b, V, x);
+template <class Ops, Step S, std::uint8_t V, bool Fill, bool Split>
+void ScanColour(const BitBoard& b, int x, typename Ops::Word eBefore, typename Ops::Word e1,
+                typename Ops::Word e2, typename Ops::Word e4, Patterns<Ops>& p) {
+    using Word = typename Ops::Word;
+    const Word s1 = Ops::template Along<S, 1>(b, V, x);
+    const Word s2 = Ops::template Along<S, 2>(b, V, x);
+    const Word s3 = Ops::template Along<S, 3>(b, V, x);
     const Word a2 = Ops::And(s1, s2);
     const Word a3 = Ops::And(a2, s3);
-    const Word a4 = Ops::And(a3, Ops::Along<S, 4>(b, V, x));
-    const Word own = Ops::Along<S, 0>(b, V, x);
+    const Word a4 = Ops::And(a3, Ops::template Along<S, 4>(b, V, x));
+    const Word own = Ops::template Along<S, 0>(b, V, x);
     p.fives = Ops::Or(p.fives, Ops::And(own, a4));
     if constexpr (Fill) {
-        const Word b1 = Ops::Along<S, -1>(b, V, x);
-        const Word b2 = Ops::And(b1, Ops::Along<S, -2>(b, V, x));
-        const Word b3 = Ops::And(b2, Ops::Along<S, -3>(b, V, x));
-        const Word b4 = Ops::And(b3, Ops::Along<S, -4>(b, V, x));
+        const Word b1 = Ops::template Along<S, -1>(b, V, x);
+        const Word b2 = Ops::And(b1, Ops::template Along<S, -2>(b, V, x));
+        const Word b3 = Ops::And(b2, Ops::template Along<S, -3>(b, V, x));
+        const Word b4 = Ops::And(b3, Ops::template Along<S, -4>(b, V, x));
         const Word fill =
             Ops::Or(Ops::Or(Ops::Or(a4, b4), Ops::Or(Ops::And(a3, b1), Ops::And(a2, b2))),
                     Ops::And(s1, b3));
@@ -150,22 +162,24 @@ void ScanColour(const BitBoard& b, int x, Word eBefore, Word e1, Word e2, Word e
     }
 }
 
-template <Step S, Need N>
-void ScanCode(const BitBoard& b, int x, Patterns& p) {
-    const Word eBefore = Ops::Along<S, -1>(b, Empty, x);
-    const Word e1 = Ops::Along<S, 1>(b, Empty, x);
-    const Word e2 = Ops::Along<S, 2>(b, Empty, x);
-    const Word e4 = Ops::Along<S, 4>(b, Empty, x);
-    ScanColour<S, UserStone, N == Need::All, N == Need::All>(b, x, eBefore, e1, e2, e4, p);
-    ScanColour<S, ComputerStone, N != Need::Fives, N == Need::All>(b, x, eBefore, e1, e2, e4, p);
+template <class Ops, Step S, Need N>
+void ScanCode(const BitBoard& b, int x, Patterns<Ops>& p) {
+    using Word = typename Ops::Word;
+    const Word eBefore = Ops::template Along<S, -1>(b, Empty, x);
+    const Word e1 = Ops::template Along<S, 1>(b, Empty, x);
+    const Word e2 = Ops::template Along<S, 2>(b, Empty, x);
+    const Word e4 = Ops::template Along<S, 4>(b, Empty, x);
+    ScanColour<Ops, S, UserStone, N == Need::All, N == Need::All>(b, x, eBefore, e1, e2, e4, p);
+    ScanColour<Ops, S, ComputerStone, N != Need::Fives, N == Need::All>(b, x, eBefore, e1, e2, e4,
+                                                                        p);
 }
 
-template <Need N>
-void ScanGroup(const BitBoard& b, int x, Patterns& p) {
-    ScanCode<StepRight, N>(b, x, p);
-    ScanCode<StepDownRight, N>(b, x, p);
-    ScanCode<StepDown, N>(b, x, p);
-    ScanCode<StepDownLeft, N>(b, x, p);
+template <class Ops, Need N>
+void ScanGroup(const BitBoard& b, int x, Patterns<Ops>& p) {
+    ScanCode<Ops, StepRight, N>(b, x, p);
+    ScanCode<Ops, StepDownRight, N>(b, x, p);
+    ScanCode<Ops, StepDown, N>(b, x, p);
+    ScanCode<Ops, StepDownLeft, N>(b, x, p);
 }
 
 // The split three that the stone at (x, y) starts, in the order of the rules' table.
@@ -280,7 +294,7 @@ typename O::Word AnyCode(const BitBoard& b, int x) {
 
 // The rule's first entry in list order: the first start column, its first row, then the first
 // code at that cell.
-template <class Rule>
+template <class Rule, class Ops>
 std::optional<RunEntry> FirstEntry(const BitBoard& b, std::uint32_t groups,
                                    const std::array<std::uint32_t, BoardSize>& starts) {
     if (groups == 0) {
@@ -308,17 +322,17 @@ std::optional<RunEntry> FirstEntry(const BitBoard& b, std::uint32_t groups,
 // The rule's masks, a group of columns at a time up to the first group where one is set, which
 // holds the first entry; the groups without a stone of `stones` are passed over, as every run
 // starts at one.
-template <class Rule>
+template <class Rule, class Ops>
 std::optional<RunEntry> ScanRule(const BitBoard& b, std::uint8_t stones) {
     std::array<std::uint32_t, BoardSize> starts;
     for (int x = 0; x < BoardSize; x += Ops::Lanes) {
-        if (Ops::IsZero(Ops::Along<StepDown, 0>(b, stones, x))) {
+        if (Ops::IsZero(Ops::template Along<StepDown, 0>(b, stones, x))) {
             continue;
         }
-        const Word m = AnyCode<Rule, Ops>(b, x);
+        const typename Ops::Word m = AnyCode<Rule, Ops>(b, x);
         if (!Ops::IsZero(m)) {
             Ops::Store(m, &starts[static_cast<std::size_t>(x)]);
-            return FirstEntry<Rule>(b, 1u << (x / Ops::Lanes), starts);
+            return FirstEntry<Rule, Ops>(b, 1u << (x / Ops::Lanes), starts);
         }
     }
     return std::nullopt;
@@ -326,7 +340,11 @@ std::optional<RunEntry> ScanRule(const BitBoard& b, std::uint8_t stones) {
 
 }  // namespace
 
-std::optional<RunRuleEntry> ScanRunRules(const BitBoard& b) {
+// Inlined whole, as the rules' masks of one column that FirstEntry reads are also those the
+// plain code scans with.
+template <class I>
+[[gnu::flatten]] std::optional<RunRuleEntry> ScanRunRules(const BitBoard& b) {
+    using Ops = typename OpsFor<I>::Type;
     // A list of 1001 slots holds every run while no colour has more than 250 stones, as one
     // stone starts at most four runs of a list.
     constexpr int kStonesThatFit = static_cast<int>(RunList::Capacity - 1) / 4;
@@ -334,13 +352,13 @@ std::optional<RunRuleEntry> ScanRunRules(const BitBoard& b) {
         Ops::Count(b.Columns(UserStone), BoardSize) > kStonesThatFit) {
         return std::nullopt;
     }
-    if (const auto e = ScanRule<ExtendableThreesRule>(b, ComputerStone)) {
+    if (const auto e = ScanRule<ExtendableThreesRule, Ops>(b, ComputerStone)) {
         return RunRuleEntry{5, *e};
     }
-    if (const auto e = ScanRule<OpenUserThreesRule>(b, UserStone)) {
+    if (const auto e = ScanRule<OpenUserThreesRule, Ops>(b, UserStone)) {
         return RunRuleEntry{6, *e};
     }
-    if (const auto e = ScanRule<ExtendablePairsRule>(b, ComputerStone)) {
+    if (const auto e = ScanRule<ExtendablePairsRule, Ops>(b, ComputerStone)) {
         return RunRuleEntry{7, *e};
     }
     return RunRuleEntry{};
@@ -358,6 +376,7 @@ struct Groups {
 };
 
 // The first column of the first group in `groups` whose mask is not zero.
+template <class Ops>
 int FirstColumn(std::uint32_t groups, const std::array<std::uint32_t, BoardSize>& masks) {
     if (groups == 0) {
         return -1;
@@ -369,20 +388,29 @@ int FirstColumn(std::uint32_t groups, const std::array<std::uint32_t, BoardSize>
     }
 }
 
-template <bool SkipEmpty>
+// The columns from x - 4 to x + Lanes + 3, Lanes at a time, for a stone of either colour: the
+// columns of a group and the four on each side of it, where every pattern found in the group
+// has its stones.
+template <class Ops, int... Group>
+typename Ops::Word StonesNear(const BitBoard& b, int x, std::integer_sequence<int, Group...>) {
+    typename Ops::Word near = Ops::Zero();
+    for (const std::uint8_t v : {UserStone, ComputerStone}) {
+        ((near = Ops::Or(near, Ops::template Along<StepRight, Group * Ops::Lanes - 4>(b, v, x))),
+         ...);
+    }
+    return near;
+}
+
+template <class Ops, bool SkipEmpty>
 void Scan(const BitBoard& b, ColumnPatterns& out, Groups& groups) {
-    static_assert(BoardSize % Ops::Lanes == 0);
+    using Word = typename Ops::Word;
+    static_assert(BoardSize % Ops::Lanes == 0 && 4 % Ops::Lanes == 0);
+    using NearGroups = std::make_integer_sequence<int, 8 / Ops::Lanes + 1>;
     Word fives = Ops::Zero();
     for (int x = 0; x < BoardSize; x += Ops::Lanes) {
         const auto i = static_cast<std::size_t>(x);
         if constexpr (SkipEmpty) {
-            Word near = Ops::Zero();
-            for (const std::uint8_t v : {UserStone, ComputerStone}) {
-                near = Ops::Or(near, Ops::Or(Ops::Along<StepRight, -4>(b, v, x),
-                                             Ops::Or(Ops::Along<StepDown, 0>(b, v, x),
-                                                     Ops::Along<StepRight, 4>(b, v, x))));
-            }
-            if (Ops::IsZero(near)) {
+            if (Ops::IsZero(StonesNear<Ops>(b, x, NearGroups{}))) {
                 for (const std::uint8_t v : {UserStone, ComputerStone}) {
                     Ops::Store(Ops::Zero(), &out.Fill[v][i]);
                     Ops::Store(Ops::Zero(), &out.Split[v][i]);
@@ -390,16 +418,16 @@ void Scan(const BitBoard& b, ColumnPatterns& out, Groups& groups) {
                 continue;
             }
         }
-        Patterns p;
+        Patterns<Ops> p;
         if (!SkipEmpty || (groups.fill[UserStone] == 0 && groups.fill[ComputerStone] == 0)) {
-            ScanGroup<Need::All>(b, x, p);
+            ScanGroup<Ops, Need::All>(b, x, p);
         } else if (groups.fill[ComputerStone] == 0) {
-            ScanGroup<Need::WhiteFillAndFives>(b, x, p);
+            ScanGroup<Ops, Need::WhiteFillAndFives>(b, x, p);
         } else {
-            ScanGroup<Need::Fives>(b, x, p);
+            ScanGroup<Ops, Need::Fives>(b, x, p);
         }
         fives = Ops::Or(fives, p.fives);
-        const Word empty = Ops::Along<StepDown, 0>(b, Empty, x);
+        const Word empty = Ops::template Along<StepDown, 0>(b, Empty, x);
         for (const std::uint8_t v : {UserStone, ComputerStone}) {
             const Word fill = Ops::And(p.fill[v], empty);
             Ops::Store(fill, &out.Fill[v][i]);
@@ -420,25 +448,29 @@ void Scan(const BitBoard& b, ColumnPatterns& out, Groups& groups) {
 }
 
 // With everything inlined, as the branches keep the loop small enough for its registers.
+template <class Ops>
 [[gnu::flatten]] void ScanSkipping(const BitBoard& b, ColumnPatterns& out, Groups& groups) {
-    Scan<true>(b, out, groups);
+    Scan<Ops, true>(b, out, groups);
 }
 
 }  // namespace
 
+template <class I>
 void ScanColumns(const BitBoard& b, ColumnPatterns& out) {
     Groups unused;
-    Scan<false>(b, out, unused);
+    Scan<typename OpsFor<I>::Type, false>(b, out, unused);
 }
 
+template <class I>
 PatternScan ScanPatterns(const BitBoard& b) {
+    using Ops = typename OpsFor<I>::Type;
     ColumnPatterns columns;
     Groups groups;
-    ScanSkipping(b, columns, groups);
+    ScanSkipping<Ops>(b, columns, groups);
     PatternScan scan;
     scan.HoldsFive = columns.Fives != 0;
     auto first = [](std::uint32_t set, const std::array<std::uint32_t, BoardSize>& masks) {
-        const int x = FirstColumn(set, masks);
+        const int x = FirstColumn<Ops>(set, masks);
         return x < 0 ? std::nullopt
                      : std::optional<Point>(
                            Point{x, std::countr_zero(masks[static_cast<std::size_t>(x)])});
@@ -456,5 +488,14 @@ PatternScan ScanPatterns(const BitBoard& b) {
     }
     return scan;
 }
+
+template void ScanColumns<PlainInstructions>(const BitBoard&, ColumnPatterns&);
+template PatternScan ScanPatterns<PlainInstructions>(const BitBoard&);
+template std::optional<RunRuleEntry> ScanRunRules<PlainInstructions>(const BitBoard&);
+#if defined(__SSE2__)
+template void ScanColumns<Sse2Instructions>(const BitBoard&, ColumnPatterns&);
+template PatternScan ScanPatterns<Sse2Instructions>(const BitBoard&);
+template std::optional<RunRuleEntry> ScanRunRules<Sse2Instructions>(const BitBoard&);
+#endif
 
 }  // namespace gomoku

@@ -20,8 +20,12 @@ struct ColumnPatterns {
     std::array<std::array<std::uint32_t, BoardSize>, 3> Split;
 };
 
+// Each scan is built for the machine's own instructions and, where they are not the plain ones,
+// for the plain ones too (see BitBoard); both give the same answers.
+
 // Every column, without a branch on what a column holds. Meaningful for boards of the values 0,
 // 1 and 2 only (BitBoard::Plain).
+template <class I = NativeInstructions>
 void ScanColumns(const BitBoard& b, ColumnPatterns& out);
 
 // The cells that rules 1 to 4 choose, for both colours, and whether a five already stands. Each
@@ -38,6 +42,7 @@ struct PatternScan {
 };
 
 // The same scan, passing over the columns with no stone within four columns of them.
+template <class I = NativeInstructions>
 PatternScan ScanPatterns(const BitBoard& b);
 
 // The gap that rules 3 and 4 play for the split three of value that starts at start: the gap at
@@ -56,6 +61,7 @@ struct RunRuleEntry {
     RunEntry Entry;
 };
 
+template <class I = NativeInstructions>
 std::optional<RunRuleEntry> ScanRunRules(const BitBoard& b);
 
 }  // namespace gomoku

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -30,10 +31,56 @@
 // The fast computer player against the reference: the same cell, the same draws, the same
 // board and record, the same run lists, on every board of the corpus and every move of whole
 // automatic games, and on random boards. GOMOKU_DIFF_POSITIONS, GOMOKU_DIFF_RANDOM_BOARDS and
-// GOMOKU_DIFF_GAMES set the sizes (the benchmark command runs the full ones).
+// GOMOKU_DIFF_GAMES set the sizes (the benchmark command runs the full ones). Each test runs for
+// the plain code that machines without SSE2 have, and where SSE2 is, for the SSE2 code too.
 
 namespace gomoku::testing {
 namespace {
+
+// The fast player and its scans, built for one set of instructions.
+struct Instructions {
+    std::string name;
+    std::optional<Point> (*move)(GameState&, RandomSource&, RunCatalogue&);
+    std::optional<Point> (*shortMove)(GameState&, RandomSource&);
+    BitBoard (*bits)(const Board&);
+    PatternScan (*scan)(const BitBoard&);
+    std::optional<RunRuleEntry> (*runRules)(const BitBoard&);
+};
+
+template <class I>
+Instructions InstructionsOf(std::string name) {
+    return {std::move(name),      &ComputerMoveWith<I>,
+            &ComputerMoveWith<I>, [](const Board& b) { return BitBoard(b, I{}); },
+            &ScanPatterns<I>,     &ScanRunRules<I>};
+}
+
+std::vector<Instructions> EveryInstructions() {
+    std::vector<Instructions> every = {InstructionsOf<PlainInstructions>("Plain")};
+#if defined(__SSE2__)
+    every.push_back(InstructionsOf<Sse2Instructions>("Sse2"));
+#endif
+    return every;
+}
+
+void PrintTo(const Instructions& in, std::ostream* os) {
+    *os << in.name;
+}
+
+std::string NameOf(const ::testing::TestParamInfo<Instructions>& info) {
+    return info.param.name;
+}
+
+// The fast player's short form for one set of instructions, as game control takes it.
+class InstructionsPlayer final : public ComputerPlayer {
+  public:
+    explicit InstructionsPlayer(const Instructions& in) : in_(in) {}
+    std::optional<Point> ComputerMove(GameState& state, RandomSource& random) override {
+        return in_.shortMove(state, random);
+    }
+
+  private:
+    const Instructions& in_;
+};
 
 // Hands out the draws of a generator it does not own, and counts them.
 ScriptedRandom Counting(RandomSource& inner) {
@@ -185,8 +232,8 @@ void Note(const GameState& position, const Played& ref, const RunCatalogue& list
 
 // Plays the position with both players (and with the fast one's short form), each from the
 // same draws; returns the differences, empty when there are none.
-std::string Compare(const GameState& position, std::uint64_t drawSeed, RunCatalogue& fastLists,
-                    RunCatalogue& refLists, Coverage& coverage) {
+std::string Compare(const Instructions& in, const GameState& position, std::uint64_t drawSeed,
+                    RunCatalogue& fastLists, RunCatalogue& refLists, Coverage& coverage) {
     auto play = [&](auto&& move) {
         Played p{std::nullopt, position, 0};
         SeededRandom random(drawSeed);
@@ -198,8 +245,9 @@ std::string Compare(const GameState& position, std::uint64_t drawSeed, RunCatalo
     const Played ref =
         play([&](GameState& s, RandomSource& r) { return LiteralComputerMove(s, r, refLists); });
     const Played fast =
-        play([&](GameState& s, RandomSource& r) { return ComputerMove(s, r, fastLists); });
-    const Played shortForm = play([](GameState& s, RandomSource& r) { return ComputerMove(s, r); });
+        play([&](GameState& s, RandomSource& r) { return in.move(s, r, fastLists); });
+    const Played shortForm =
+        play([&](GameState& s, RandomSource& r) { return in.shortMove(s, r); });
     Note(position, ref, refLists, coverage);
     return Difference("ComputerMove(state, random, lists)", fast, ref) +
            Difference("ComputerMove(state, random)", shortForm, ref) +
@@ -234,8 +282,25 @@ void ReportFirst(const std::vector<std::string>& failures) {
     }
 }
 
-TEST(FastAgainstReference, CorpusPositions) {
-    const std::size_t wanted = FromEnvironment("GOMOKU_DIFF_POSITIONS", 20000);
+class FastAgainstReference : public ::testing::TestWithParam<Instructions> {};
+
+// What the default sizes reach, pinned: every machine builds the same boards and games, and the
+// reference plays the same on them, so a count that differs shows a board or a move that
+// depends on the machine, also where both players agree.
+constexpr std::size_t kDefaultPositions = 20000;
+constexpr std::size_t kDefaultRandomBoards = 20000;
+constexpr std::size_t kDefaultGames = 100;
+constexpr const char* kCorpusCounts =
+    "22430 positions: 15328 tried fives, 3379 in long lines (674 along code 4), 30 full lists, "
+    "466 with a full centre, 104 full boards, 1000 holding a five, 6 without a five but with a "
+    "colour of over 250 stones";
+constexpr const char* kRandomBoardCounts =
+    "20000 random boards: 9871 tried fives, 308 full lists, 0 with a full centre, 122 full "
+    "boards, 6831 holding a five";
+constexpr const char* kGameCounts = "100 automatic games, 4729 moves compared";
+
+TEST_P(FastAgainstReference, CorpusPositions) {
+    const std::size_t wanted = FromEnvironment("GOMOKU_DIFF_POSITIONS", kDefaultPositions);
     const std::size_t batches = (wanted + 99) / 100;  // every batch holds at least 100
     std::vector<Coverage> coverage(batches);
     const std::vector<std::string> failures = InParallel(batches, [&](std::size_t b) {
@@ -244,8 +309,8 @@ TEST(FastAgainstReference, CorpusPositions) {
         const std::vector<Position> batch = CorpusBatch(b);
         for (std::size_t i = 0; i < batch.size(); ++i) {
             // Lists from the position before stand in the way, as in a real caller's.
-            const std::string diff =
-                Compare(batch[i].state, batch[i].drawSeed, fastLists, refLists, coverage[b]);
+            const std::string diff = Compare(GetParam(), batch[i].state, batch[i].drawSeed,
+                                             fastLists, refLists, coverage[b]);
             if (!diff.empty()) {
                 return "batch " + std::to_string(b) + " (" + CorpusName(CorpusOf(b)) +
                        ") position " + std::to_string(i) + "\n" + Picture(batch[i].state.Board) +
@@ -260,12 +325,16 @@ TEST(FastAgainstReference, CorpusPositions) {
     for (const Coverage& c : coverage) {
         total.Add(c);
     }
-    std::printf(
-        "%zu positions: %zu tried fives, %zu in long lines (%zu along code 4), "
-        "%zu full lists, %zu with a full centre, %zu full boards, %zu holding a five, %zu "
-        "without a five but with a colour of over 250 stones\n",
-        total.positions, total.tried, total.longLine, total.longDownLeft, total.fullList,
-        total.noDraw, total.fullBoard, total.holdsFive, total.crowded);
+    std::ostringstream counts;
+    counts << total.positions << " positions: " << total.tried << " tried fives, " << total.longLine
+           << " in long lines (" << total.longDownLeft << " along code 4), " << total.fullList
+           << " full lists, " << total.noDraw << " with a full centre, " << total.fullBoard
+           << " full boards, " << total.holdsFive << " holding a five, " << total.crowded
+           << " without a five but with a colour of over 250 stones";
+    std::printf("%s\n", counts.str().c_str());
+    if (wanted == kDefaultPositions) {
+        EXPECT_EQ(counts.str(), kCorpusCounts);
+    }
     EXPECT_GE(total.positions, wanted);
     EXPECT_GT(total.tried, 0u);
     EXPECT_GT(total.longLine, 0u);
@@ -278,8 +347,8 @@ TEST(FastAgainstReference, CorpusPositions) {
 
 // Boards of any density and mix, most of them far from anything a game reaches: the same
 // comparison as on the corpus.
-TEST(FastAgainstReference, RandomBoards) {
-    const std::size_t boards = FromEnvironment("GOMOKU_DIFF_RANDOM_BOARDS", 20000);
+TEST_P(FastAgainstReference, RandomBoards) {
+    const std::size_t boards = FromEnvironment("GOMOKU_DIFF_RANDOM_BOARDS", kDefaultRandomBoards);
     constexpr std::size_t kBatch = 100;
     const std::size_t batches = (boards + kBatch - 1) / kBatch;
     std::vector<Coverage> coverage(batches);
@@ -289,7 +358,7 @@ TEST(FastAgainstReference, RandomBoards) {
         for (std::size_t i = b * kBatch; i < (b + 1) * kBatch && i < boards; ++i) {
             const GameState position = RandomBoardPosition(i);
             const std::string diff =
-                Compare(position, 1000003 * i + 7, fastLists, refLists, coverage[b]);
+                Compare(GetParam(), position, 1000003 * i + 7, fastLists, refLists, coverage[b]);
             if (!diff.empty()) {
                 return "random board " + std::to_string(i) + "\n" + Picture(position.Board) +
                        Record(position) + "\n" + diff;
@@ -302,11 +371,14 @@ TEST(FastAgainstReference, RandomBoards) {
     for (const Coverage& c : coverage) {
         total.Add(c);
     }
-    std::printf(
-        "%zu random boards: %zu tried fives, %zu full lists, %zu with a full centre, %zu full "
-        "boards, %zu holding a five\n",
-        total.positions, total.tried, total.fullList, total.noDraw, total.fullBoard,
-        total.holdsFive);
+    std::ostringstream counts;
+    counts << total.positions << " random boards: " << total.tried << " tried fives, "
+           << total.fullList << " full lists, " << total.noDraw << " with a full centre, "
+           << total.fullBoard << " full boards, " << total.holdsFive << " holding a five";
+    std::printf("%s\n", counts.str().c_str());
+    if (boards == kDefaultRandomBoards) {
+        EXPECT_EQ(counts.str(), kRandomBoardCounts);
+    }
     EXPECT_EQ(total.positions, boards);
     EXPECT_GT(total.tried, 0u);
     EXPECT_GT(total.fullBoard, 0u);
@@ -317,7 +389,7 @@ TEST(FastAgainstReference, RandomBoards) {
 // five of either; then a few white stones of the last columns taken off. With more than 250
 // white stones the fast player reads rules 5 to 7 from its lists, as a list might drop runs;
 // the pairs with an empty end come late in PairRuns.
-TEST(FastAgainstReference, CrowdedBoardsWithoutAFive) {
+TEST_P(FastAgainstReference, CrowdedBoardsWithoutAFive) {
     std::size_t longLists = 0;
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         GameState position;
@@ -340,7 +412,7 @@ TEST(FastAgainstReference, CrowdedBoardsWithoutAFive) {
         RunCatalogue fastLists;
         RunCatalogue refLists;
         Coverage coverage;
-        EXPECT_EQ(Compare(position, seed, fastLists, refLists, coverage), "")
+        EXPECT_EQ(Compare(GetParam(), position, seed, fastLists, refLists, coverage), "")
             << "seed " << seed << "\n"
             << Picture(position.Board);
         longLists += refLists.PairRuns.size() > 800 ? 1 : 0;
@@ -357,13 +429,13 @@ struct PlainView {
 // The one pass over both colours against the literal player's scans of one colour each: the
 // first cell where a stone of each colour makes five, the first gap of a split three of each,
 // whether a five stands; and the entry rules 5 to 7 take, against the rules over the lists.
-std::string CompareScans(const GameState& position) {
-    const BitBoard bits(position.Board);
+std::string CompareScans(const Instructions& in, const GameState& position) {
+    const BitBoard bits = in.bits(position.Board);
     if (!bits.Plain()) {
         return {};
     }
     std::ostringstream out;
-    const PatternScan scan = ScanPatterns(bits);
+    const PatternScan scan = in.scan(bits);
     const bool holdsFive = FindFive(position.Board).has_value();
     if (scan.HoldsFive != holdsFive) {
         out << "HoldsFive " << scan.HoldsFive << ", the board " << holdsFive << "\n";
@@ -395,7 +467,7 @@ std::string CompareScans(const GameState& position) {
                 << "\n";
         }
     }
-    const std::optional<RunRuleEntry> run = ScanRunRules(bits);
+    const std::optional<RunRuleEntry> run = in.runRules(bits);
     if (run) {
         RunCatalogue lists;
         lists.Collect(position.Board);
@@ -416,9 +488,11 @@ std::string CompareScans(const GameState& position) {
     return out.str();
 }
 
-TEST(BothColourScans, MatchTheScansOfOneColour) {
-    const std::size_t corpus = FromEnvironment("GOMOKU_DIFF_POSITIONS", 20000);
-    const std::size_t random = FromEnvironment("GOMOKU_DIFF_RANDOM_BOARDS", 20000);
+class BothColourScans : public ::testing::TestWithParam<Instructions> {};
+
+TEST_P(BothColourScans, MatchTheScansOfOneColour) {
+    const std::size_t corpus = FromEnvironment("GOMOKU_DIFF_POSITIONS", kDefaultPositions);
+    const std::size_t random = FromEnvironment("GOMOKU_DIFF_RANDOM_BOARDS", kDefaultRandomBoards);
     const std::size_t corpusBatches = (corpus + 99) / 100;
     const std::size_t randomBatches = (random + 99) / 100;
     std::atomic<std::size_t> compared{0};
@@ -440,7 +514,7 @@ TEST(BothColourScans, MatchTheScansOfOneColour) {
             }
             for (std::size_t i = 0; i < boards.size(); ++i) {
                 ++compared;
-                const std::string diff = CompareScans(boards[i]);
+                const std::string diff = CompareScans(GetParam(), boards[i]);
                 if (!diff.empty()) {
                     return name + std::to_string(i) + "\n" + Picture(boards[i].Board) + diff;
                 }
@@ -455,8 +529,8 @@ TEST(BothColourScans, MatchTheScansOfOneColour) {
 // same draws; the fast player's move is the one the game goes on with.
 class BothPlayers final : public ComputerPlayer {
   public:
-    BothPlayers(SeededRandom& gameRandom, std::atomic<std::size_t>& moves)
-        : gameRandom_(gameRandom), moves_(moves) {}
+    BothPlayers(const Instructions& in, SeededRandom& gameRandom, std::atomic<std::size_t>& moves)
+        : in_(in), gameRandom_(gameRandom), moves_(moves) {}
 
     std::optional<Point> ComputerMove(GameState& s, RandomSource&) override {
         ++move_;
@@ -468,7 +542,7 @@ class BothPlayers final : public ComputerPlayer {
         ref.draws = refCounting.Consumed();
         const GameState before = s;
         ScriptedRandom fastCounting = Counting(gameRandom_);
-        Played fast{gomoku::ComputerMove(s, fastCounting, fastLists_), s, fastCounting.Consumed()};
+        Played fast{in_.move(s, fastCounting, fastLists_), s, fastCounting.Consumed()};
         fast.state = s;
         const std::string diff =
             Difference("move", fast, ref) + ListsDifference(fastLists_, refLists_);
@@ -481,6 +555,7 @@ class BothPlayers final : public ComputerPlayer {
     std::string failure;
 
   private:
+    const Instructions& in_;
     SeededRandom& gameRandom_;
     std::atomic<std::size_t>& moves_;
     int move_ = 0;
@@ -490,16 +565,17 @@ class BothPlayers final : public ComputerPlayer {
 
 // The game move by move with both players, then once more with each player alone, which must
 // end in the same state.
-std::string PlayBothWays(std::uint64_t seed, std::atomic<std::size_t>& moves) {
+std::string PlayBothWays(const Instructions& in, std::uint64_t seed,
+                         std::atomic<std::size_t>& moves) {
     SilentView view;
     SeededRandom random(seed);
-    BothPlayers both(random, moves);
+    BothPlayers both(in, random, moves);
     Game game(view, random, both);
     game.AutoPlay();
     if (!both.failure.empty()) {
         return "seed " + std::to_string(seed) + " " + both.failure;
     }
-    FastPlayer fast;
+    InstructionsPlayer fast(in);
     LiteralPlayer literal;
     for (ComputerPlayer* player : std::initializer_list<ComputerPlayer*>{&fast, &literal}) {
         SeededRandom again(seed);
@@ -516,17 +592,23 @@ std::string PlayBothWays(std::uint64_t seed, std::atomic<std::size_t>& moves) {
     return {};
 }
 
-TEST(FastAgainstReference, AutomaticGames) {
-    const std::size_t games = FromEnvironment("GOMOKU_DIFF_GAMES", 100);
+TEST_P(FastAgainstReference, AutomaticGames) {
+    const std::size_t games = FromEnvironment("GOMOKU_DIFF_GAMES", kDefaultGames);
     std::atomic<std::size_t> moves{0};
-    ReportFirst(InParallel(games, [&](std::size_t i) { return PlayBothWays(1 + i, moves); }));
-    std::printf("%zu automatic games, %zu moves compared\n", games, moves.load());
+    ReportFirst(
+        InParallel(games, [&](std::size_t i) { return PlayBothWays(GetParam(), 1 + i, moves); }));
+    const std::string counts = std::to_string(games) + " automatic games, " +
+                               std::to_string(moves.load()) + " moves compared";
+    std::printf("%s\n", counts.c_str());
+    if (games == kDefaultGames) {
+        EXPECT_EQ(counts, kGameCounts);
+    }
     EXPECT_GT(moves.load(), games);
 }
 
 // A generator that breaks its promise of 0..9 gets the same answer from both players: the same
 // cell off the central block, or the same error and the same state after it.
-TEST(FastAgainstReference, DrawsOutsideTheirRange) {
+TEST_P(FastAgainstReference, DrawsOutsideTheirRange) {
     const std::vector<std::vector<int>> cases = {{10, 14}, {14, 10}, {15, 0}, {0, -6}, {3}};
     for (const std::vector<int>& draws : cases) {
         GameState position;
@@ -540,7 +622,7 @@ TEST(FastAgainstReference, DrawsOutsideTheirRange) {
             ScriptedRandom random(draws);
             try {
                 const std::optional<Point> played =
-                    fast ? ComputerMove(after[fast], random, lists[fast])
+                    fast ? GetParam().move(after[fast], random, lists[fast])
                          : LiteralComputerMove(after[fast], random, lists[fast]);
                 outcome[fast] = "played " + CellName(played);
             } catch (const std::exception& e) {
@@ -566,10 +648,13 @@ void PrintTo(const TrialCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class TrialFive : public ::testing::TestWithParam<TrialCase> {};
+INSTANTIATE_TEST_SUITE_P(, FastAgainstReference, ::testing::ValuesIn(EveryInstructions()), NameOf);
+INSTANTIATE_TEST_SUITE_P(, BothColourScans, ::testing::ValuesIn(EveryInstructions()), NameOf);
+
+class TrialFive : public ::testing::TestWithParam<std::tuple<Instructions, TrialCase>> {};
 
 TEST_P(TrialFive, RecordsTheFiveOfTheFullWalk) {
-    const TrialCase& c = GetParam();
+    const auto& [in, c] = GetParam();
     GameState s;
     for (const auto& line : c.computerLines) {
         for (const Point p : line) {
@@ -583,40 +668,50 @@ TEST_P(TrialFive, RecordsTheFiveOfTheFullWalk) {
     RunCatalogue refLists;
     RunCatalogue fastLists;
     Coverage unused;
-    EXPECT_EQ(Compare(s, 7, fastLists, refLists, unused), "");
+    EXPECT_EQ(Compare(in, s, 7, fastLists, refLists, unused), "");
     SeededRandom random(7);
-    ASSERT_TRUE(ComputerMove(s, random));
+    ASSERT_TRUE(in.shortMove(s, random));
     EXPECT_EQ((FoundFive{s.Winner, s.WinX, s.WinY, s.WinDir}), c.recorded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, TrialFive,
-    ::testing::Values(
-        TrialCase{"RowOfSix", {Line(3, 7, 1, 0, 6, {7, 7})}, {{2, 7}}, {2, 3, 7, DirRight}},
-        TrialCase{
-            "ColumnOfNine", {Line(4, 2, 0, 1, 9, {4, 6})}, {{4, 1}, {4, 11}}, {2, 4, 2, DirDown}},
-        TrialCase{"DownRightOfSeven", {Line(2, 3, 1, 1, 7, {5, 6})}, {}, {2, 2, 3, DirDownRight}},
-        TrialCase{"DownLeftOfSix", {Line(10, 0, -1, 1, 6, {7, 3})}, {}, {2, 9, 1, DirDownLeft}},
-        TrialCase{
-            "DownLeftOfNine", {Line(10, 0, -1, 1, 9, {6, 4})}, {{1, 9}}, {2, 6, 4, DirDownLeft}},
-        TrialCase{"DownLeftAtTheEdge", {Line(4, 0, -1, 1, 5, {0, 4})}, {}, {2, 4, 0, DirDownLeft}},
-        TrialCase{"RowBeforeColumnAtOneMiddle",
-                  {Line(8, 10, 1, 0, 5, {10, 10}), Line(10, 8, 0, 1, 5, {10, 10})},
-                  {},
-                  {2, 8, 10, DirRight}},
-        TrialCase{"DownLeftBeforeDownRightAtOneMiddle",
-                  {Line(12, 8, -1, 1, 5, {10, 10}), Line(8, 8, 1, 1, 5, {10, 10})},
-                  {},
-                  {2, 12, 8, DirDownLeft}},
-        TrialCase{"SmallerMiddleXBeforeCodeOrder",
-                  {Line(10, 10, 1, 0, 5, {10, 10}), Line(10, 6, 0, 1, 5, {10, 10})},
-                  {{10, 5}},
-                  {2, 10, 6, DirDown}},
-        TrialCase{"DownLeftMiddleLeftOfTheRow",
-                  {Line(10, 10, 1, 0, 5, {10, 10}), Line(10, 10, -1, 1, 5, {10, 10})},
-                  {{5, 15}},
-                  {2, 10, 10, DirDownLeft}}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Combine(
+        ::testing::ValuesIn(EveryInstructions()),
+        ::testing::Values(
+            TrialCase{"RowOfSix", {Line(3, 7, 1, 0, 6, {7, 7})}, {{2, 7}}, {2, 3, 7, DirRight}},
+            TrialCase{"ColumnOfNine",
+                      {Line(4, 2, 0, 1, 9, {4, 6})},
+                      {{4, 1}, {4, 11}},
+                      {2, 4, 2, DirDown}},
+            TrialCase{
+                "DownRightOfSeven", {Line(2, 3, 1, 1, 7, {5, 6})}, {}, {2, 2, 3, DirDownRight}},
+            TrialCase{"DownLeftOfSix", {Line(10, 0, -1, 1, 6, {7, 3})}, {}, {2, 9, 1, DirDownLeft}},
+            TrialCase{"DownLeftOfNine",
+                      {Line(10, 0, -1, 1, 9, {6, 4})},
+                      {{1, 9}},
+                      {2, 6, 4, DirDownLeft}},
+            TrialCase{
+                "DownLeftAtTheEdge", {Line(4, 0, -1, 1, 5, {0, 4})}, {}, {2, 4, 0, DirDownLeft}},
+            TrialCase{"RowBeforeColumnAtOneMiddle",
+                      {Line(8, 10, 1, 0, 5, {10, 10}), Line(10, 8, 0, 1, 5, {10, 10})},
+                      {},
+                      {2, 8, 10, DirRight}},
+            TrialCase{"DownLeftBeforeDownRightAtOneMiddle",
+                      {Line(12, 8, -1, 1, 5, {10, 10}), Line(8, 8, 1, 1, 5, {10, 10})},
+                      {},
+                      {2, 12, 8, DirDownLeft}},
+            TrialCase{"SmallerMiddleXBeforeCodeOrder",
+                      {Line(10, 10, 1, 0, 5, {10, 10}), Line(10, 6, 0, 1, 5, {10, 10})},
+                      {{10, 5}},
+                      {2, 10, 6, DirDown}},
+            TrialCase{"DownLeftMiddleLeftOfTheRow",
+                      {Line(10, 10, 1, 0, 5, {10, 10}), Line(10, 10, -1, 1, 5, {10, 10})},
+                      {{5, 15}},
+                      {2, 10, 10, DirDownLeft}})),
+    [](const auto& info) {
+        return std::get<1>(info.param).name + "_" + std::get<0>(info.param).name;
+    });
 
 }  // namespace
 }  // namespace gomoku::testing

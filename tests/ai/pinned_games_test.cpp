@@ -163,8 +163,11 @@ TEST_P(PinnedUserGame, PlaysAsAlways) {
         }
         for (int click = 0; click < 400 && game.State().GameOver == 0; ++click) {
             if (row.user == User::Scatter) {
-                game.UserMove(static_cast<std::int32_t>(125 + clicks.Next() % 300),
-                              static_cast<std::int32_t>(125 + clicks.Next() % 300));
+                // One draw at a time, as the order in which a call's arguments are worked out
+                // is the compiler's; y first, as the games were pinned with it.
+                const auto y = static_cast<std::int32_t>(125 + clicks.Next() % 300);
+                const auto x = static_cast<std::int32_t>(125 + clicks.Next() % 300);
+                game.UserMove(x, y);
             } else {
                 const Point cell = MirrorCell(game.State(), mirrorDraws);
                 game.UserMove(CellCentre(cell.X), CellCentre(cell.Y));
