@@ -7,9 +7,11 @@
 #include <QWidget>
 
 #include "game/board.h"
+#include "game/game_state.h"
 #include "ui/board_picture.h"
 
 class QFocusEvent;
+class QLabel;
 class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
@@ -18,7 +20,8 @@ class QPainter;
 namespace gomoku::ui {
 
 // The window's client area: paints the board it is shown, and reports every button press.
-// From the keyboard, a cursor cell walks the board and Enter or Space presses at its centre.
+// From the keyboard, a cursor cell walks the board and Enter or Space presses at its centre;
+// L, R and C have a screen reader say where the stones are.
 // It keeps the picture of the board it last painted, so that a redraw repaints only the cells
 // that changed.
 class BoardWidget final : public QWidget {
@@ -30,9 +33,13 @@ class BoardWidget final : public QWidget {
 
     explicit BoardWidget(QWidget* parent);
 
-    // The board to paint from now on; it must outlive the widget or the next call.
-    void SetBoard(const Board& board) { board_ = &board; }
-    const Board& ShownBoard() const { return *board_; }
+    // The game to show from now on; it must outlive the widget or the next call.
+    void SetGame(const GameState& game) { game_ = &game; }
+    // The board as painted: a blinking five is away while it is hidden.
+    const Board& ShownBoard() const { return game_->Board; }
+    // What lies on a cell, a blinking five's stones included while the picture hides them: what
+    // a screen reader reads.
+    std::uint8_t StoneAt(QPoint cell) const;
 
     // The cursor cell as (column, row), and whether it is drawn: only once a key has used it.
     QPoint CursorCell() const { return cursor_; }
@@ -41,9 +48,11 @@ class BoardWidget final : public QWidget {
     void ResetCursor() { MoveCursor(CentreCell); }
 
     // Has a screen reader say this at once: the computer's answer, how a game ended. It pops
-    // up as a notification, a child of the board that is never drawn.
+    // up as a notification, a child of the board that is never drawn, with the text as its
+    // label: a screen reader's braille line and its list of past notifications take the label.
     void Tell(const QString& news);
     QWidget* NewsArea() const { return news_; }
+    QString News() const;
 
     // Has the board on the screen when it returns: repaints, at once, every cell that the
     // screen may show otherwise.
@@ -70,12 +79,14 @@ class BoardWidget final : public QWidget {
     void MoveCursor(QPoint cell);
     void ShowCursor(bool shown);
     void PaintCursor(QPainter& painter) const;
+    // The stones of the cursor's row (R) or column (C), told.
+    void ReviewLine(bool row);
     // Tells a screen reader which cell has the focus, and which cells have changed.
     void ReportFocus() const;
     void ReportChangedCells();
 
-    static inline const Board kNoGame{};
-    const Board* board_ = &kNoGame;
+    static inline const GameState kNoGame{};
+    const GameState* game_ = &kNoGame;
     BoardPicture painter_;
     QImage picture_;  // the picture of pictured_
     Board pictured_;
@@ -86,7 +97,8 @@ class BoardWidget final : public QWidget {
     QPoint cursor_ = CentreCell;
     bool cursorShown_ = false;
     QWidget* news_ = nullptr;
-    Board reported_;  // the board a screen reader was last told of
+    QLabel* newsText_ = nullptr;
+    Board reported_;  // the stones a screen reader was last told of
 };
 
 // The square of a cell, grid lines included, in logical pixels of the board area.

@@ -98,6 +98,7 @@ TMainForm::TMainForm(RandomFactory makeRandom) : makeRandom_(std::move(makeRando
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this, &TMainForm::OpenMenu);
     N1->installEventFilter(this);
+    MainMenu->installEventFilter(this);
 
     connect(board_, &gomoku::ui::BoardWidget::Pressed, this, &TMainForm::FormMouseDown);
     connect(N2, &QAction::triggered, this, &TMainForm::N2Click);
@@ -131,18 +132,45 @@ void TMainForm::FocusBoard() {
     board_->setFocus(Qt::OtherFocusReason);
 }
 
+// The menu bar by keys: Left and Right go between "初始化" and "Kestrova软件主站", whose Enter
+// is its click; Escape goes back to the board.
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == N1 && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (event->type() != QEvent::KeyPress || (watched != N1 && watched != MainMenu)) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
         // Once the menu has closed and handed the keys to the menu bar.
         QMetaObject::invokeMethod(this, &TMainForm::FocusBoard, Qt::QueuedConnection);
+        return watched == MainMenu;
+    }
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        if (watched == N1) {
+            QMetaObject::invokeMethod(this, &TMainForm::HighlightHomePage, Qt::QueuedConnection);
+        } else {
+            OpenMenu();
+        }
+        return true;
+    }
+    const bool press = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (watched == MainMenu && press && MainMenu->activeAction() == N2) {
+        N2->trigger();
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
+// Nothing in it chosen yet, so that a screen reader names the menu first.
 void TMainForm::OpenMenu() {
     MainMenu->setActiveAction(N1->menuAction());
-    N1->setActiveAction(N3);
+}
+
+// The menu bar takes the keys while its command is lit; it hands them back to the board when it
+// loses them, by any way.
+void TMainForm::HighlightHomePage() {
+    N1->hide();
+    MainMenu->setFocus(Qt::MenuBarFocusReason);
+    MainMenu->setActiveAction(N2);
 }
 
 void TMainForm::StartOver() {
@@ -195,7 +223,7 @@ void TMainForm::FormCreate() {
     Guarded([this] {
         random_ = makeRandom_();
         game_ = std::make_unique<gomoku::Game>(*this, *random_, player_);
-        board_->SetBoard(game_->State().Board);
+        board_->SetGame(game_->State());
         game_->NewGame();
     });
 }

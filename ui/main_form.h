@@ -83,6 +83,7 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     // The board takes the keys again, after a command or a box.
     void FocusBoard();
     void OpenMenu();
+    void HighlightHomePage();
 
     RandomFactory makeRandom_;
     std::unique_ptr<gomoku::RandomSource> random_;

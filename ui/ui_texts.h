@@ -33,9 +33,14 @@ constexpr std::string_view CellSeparatorText = "，";
 constexpr std::string_view BlackStoneText = "黑子";
 constexpr std::string_view WhiteStoneText = "白子";
 constexpr std::string_view EmptyCellText = "空";
-constexpr std::string_view RowText = "第%1行";
-constexpr std::string_view ColumnText = "第%1列";
 constexpr std::string_view ComputerMovedText = "计算机下在%1。";
+// The review keys' answers, never shown: R the stones of the cursor's row by column, C those of
+// its column by row ("第10行：第9列白子，第11列黑子。").
+constexpr std::string_view RowReviewText = "第%1行：%2。";
+constexpr std::string_view ColumnReviewText = "第%1列：%2。";
+constexpr std::string_view StoneInRowText = "第%1列%2";
+constexpr std::string_view StoneInColumnText = "第%1行%2";
+constexpr std::string_view NoStonesText = "没有棋子";
 
 // The family with Simplified Chinese glyph forms; left to itself, fontconfig may pick the
 // Japanese face of the same collection under a non-Chinese locale.
