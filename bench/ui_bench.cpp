@@ -182,6 +182,8 @@ class FullRepaintWindow final : public QMainWindow, public GameView {
     void Announce(std::string_view /*text*/) override {}
     void StartBlinkTimer() override {}
     void StopBlinkTimer() override {}
+    void StonePlaced(Point /*cell*/, std::uint8_t /*colour*/) override {}
+    void OutcomeChanged(const GameOutcome& /*outcome*/) override {}
 
   private:
     ScriptedRandom random_;

@@ -1,26 +1,12 @@
 #include "game/game.h"
 
-#include <algorithm>
 #include <cstdint>
 
+#include "game/cell_pixels.h"
 #include "game/five_in_row.h"
 #include "game/texts.h"
 
 namespace gomoku {
-
-namespace {
-
-constexpr std::int32_t kBoardOrigin = 25;  // pixel of the first cell's edge
-constexpr std::int32_t kCellPixels = 25;
-
-// The cell index under a pixel, truncated toward zero. Far-off pixels are clamped just off the
-// board rather than overflowing, so the board's own check reports them.
-int CellIndex(std::int32_t pixel) {
-    const std::int64_t index = (std::int64_t{pixel} - kBoardOrigin) / kCellPixels;
-    return static_cast<int>(std::clamp<std::int64_t>(index, -1, BoardSize));
-}
-
-}  // namespace
 
 void SwapSides(Board& board) {
     board.ExchangeStones();
@@ -31,6 +17,7 @@ void Game::NewGame() {
     state_.Board.Clear();
     view_.StopBlinkTimer();
     state_.BlinkHidden = 0;
+    view_.OutcomeChanged({});
     view_.Redraw();
 }
 
@@ -44,6 +31,7 @@ void Game::ComputerFirst() {
     NewGame();
     const Point p = CentreCell();
     state_.Board[p.X][p.Y] = ComputerStone;
+    view_.StonePlaced(p, ComputerStone);
     view_.Redraw();
 }
 
@@ -64,6 +52,8 @@ bool Game::Conclude(const std::optional<FoundFive>& five, bool announce) {
 
 void Game::EndWithFive() {
     state_.GameOver = 1;
+    view_.OutcomeChanged(
+        {GameOutcome::Kind::Won, {state_.Winner, state_.WinX, state_.WinY, state_.WinDir}});
     view_.StartBlinkTimer();
 }
 
@@ -73,18 +63,24 @@ void Game::EndInDraw(bool announce) {
         view_.Announce(DrawText);
     }
     state_.GameOver = 1;
+    view_.OutcomeChanged({GameOutcome::Kind::Drawn, {}});
 }
 
 void Game::UserMove(std::int32_t x, std::int32_t y) {
+    UserMove(CellAt(x, y));
+}
+
+void Game::UserMove(Point cell) {
     if (state_.GameOver != 0) {
         return;
     }
     view_.Redraw();
-    std::uint8_t& cell = state_.Board[CellIndex(x)][CellIndex(y)];
-    if (cell != Empty) {
+    std::uint8_t& stone = state_.Board[cell.X][cell.Y];
+    if (stone != Empty) {
         return;
     }
-    cell = UserStone;
+    stone = UserStone;
+    view_.StonePlaced(cell, UserStone);
     view_.Redraw();
     // The whole board here, as it may have been set from outside since the last check.
     if (CheckFive(true)) {
@@ -96,9 +92,10 @@ void Game::UserMove(std::int32_t x, std::int32_t y) {
         EndInDraw(true);
         return;
     }
+    const Point a = *answer;
+    view_.StonePlaced(a, ComputerStone);
     view_.Redraw();
     // The check just made found no five, and the player changed only its own cell.
-    const Point a = *answer;
     if (Conclude(FindFiveThrough(state_.Board, a, state_.Board[a.X][a.Y]), true)) {
         EndWithFive();
     } else if (state_.Board.IsFull()) {
@@ -126,6 +123,7 @@ void Game::AutoPlay() {
     NewGame();
     Point last = CentreCell();
     state_.Board[last.X][last.Y] = UserStone;
+    view_.StonePlaced(last, UserStone);
     for (;;) {
         if (CheckFiveThrough(state_, last)) {
             break;
@@ -136,6 +134,7 @@ void Game::AutoPlay() {
             EndInDraw(false);
             return;
         }
+        view_.StonePlaced(*white, ComputerStone);
         view_.Redraw();
         if (CheckFiveThrough(state_, *white)) {
             break;
@@ -148,6 +147,7 @@ void Game::AutoPlay() {
             return;
         }
         last = *black;
+        view_.StonePlaced(last, UserStone);
     }
     EndWithFive();
 }

@@ -15,7 +15,8 @@ namespace gomoku {
 void SwapSides(Board& board);
 
 // A game from its start to its end: the user's clicks, the computer's answers, the lock and
-// the blink, and automatic play. Every change of the board is followed by a redraw on view.
+// the blink, and automatic play. Every change of the board is followed by a redraw on view;
+// the view hears of every stone placed and of every change of the outcome.
 class Game {
   public:
     // All three must outlive the game.
@@ -31,8 +32,11 @@ class Game {
     void UserFirst() { NewGame(); }
     // A new game that opens with one computer stone in the central block.
     void ComputerFirst();
-    // A mouse button went down at (x, y) of the board's client area. A position off the cells
-    // throws RangeError after the first redraw, with the game unchanged.
+    // The user plays on a cell, by a click or a key. A cell off the board throws RangeError
+    // after the first redraw, with the game unchanged.
+    void UserMove(Point cell);
+    // A mouse button went down at (x, y) of the board's client area: the move on the cell
+    // under it, as the game reads a click.
     void UserMove(std::int32_t x, std::int32_t y);
     // One tick of the blink timer: the winning five hides and shows by turns.
     void BlinkTick();

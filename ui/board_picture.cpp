@@ -73,7 +73,7 @@ QImage BoardPicture::Render(const Board& board, qreal devicePixelRatio) {
 }
 
 QRect BoardPicture::CellSquare(int x, int y) {
-    return {Origin + x * Cell, Origin + y * Cell, Cell, Cell};
+    return {CellEdge(x), CellEdge(y), Cell, Cell};
 }
 
 QRect BoardPicture::CellArea(int x, int y) {

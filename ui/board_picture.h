@@ -7,6 +7,7 @@
 #include <array>
 
 #include "game/board.h"
+#include "game/cell_pixels.h"
 
 class QPainter;
 
@@ -17,8 +18,8 @@ namespace gomoku::ui {
 class BoardPicture {
   public:
     static constexpr int Size = 550;
-    static constexpr int Origin = 25;  // the first grid line
-    static constexpr int Cell = 25;
+    static constexpr int Origin = BoardOrigin;  // the first grid line
+    static constexpr int Cell = CellPixels;
     static constexpr int GridLines = 21;
     static constexpr int LineWidth = 2;
     static constexpr int StoneDiameter = 23;

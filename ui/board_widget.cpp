@@ -10,6 +10,9 @@
 #include <QScopedValueRollback>
 #include <QtMath>
 #include <algorithm>
+#include <optional>
+
+#include "game/cell_pixels.h"
 
 #include "ui/board_accessible.h"
 #include "ui/ui_texts.h"
@@ -63,10 +66,8 @@ void BoardWidget::mousePressEvent(QMouseEvent* event) {
     const int y = qFloor(at.y());
     // The keys go on from the cell last clicked; the mouse user does not see the cursor.
     ShowCursor(false);
-    const int column = (x - BoardPicture::Origin) / BoardPicture::Cell;
-    const int row = (y - BoardPicture::Origin) / BoardPicture::Cell;
-    if (x >= BoardPicture::Origin && y >= BoardPicture::Origin && OnBoard(column, row)) {
-        MoveCursor({column, row});
+    if (const std::optional<Point> cell = SquareHolding(x, y)) {
+        MoveCursor({cell->X, cell->Y});
     }
     emit Pressed(event->button(), event->modifiers(), x, y);
 }
@@ -113,9 +114,7 @@ void BoardWidget::keyPressEvent(QKeyEvent* event) {
             // this repaint of its cell.
             const bool wasShown = cursorShown_;
             cursorShown_ = true;
-            const QRect square = CellSquare(cursor_);
-            emit Pressed(Qt::NoButton, event->modifiers(), square.center().x(),
-                         square.center().y());
+            emit CellPressed(cursor_);
             if (!wasShown) {
                 update(CellSquare(cursor_));
             }

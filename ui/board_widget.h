@@ -20,8 +20,8 @@ class QPainter;
 namespace gomoku::ui {
 
 // The window's client area: paints the board it is shown, and reports every button press.
-// From the keyboard, a cursor cell walks the board and Enter or Space presses at its centre;
-// L, R and C have a screen reader say where the stones are.
+// From the keyboard, a cursor cell walks the board and Enter or Space plays on it; L, R and C
+// have a screen reader say where the stones are.
 // It keeps the picture of the board it last painted, so that a redraw repaints only the cells
 // that changed.
 class BoardWidget final : public QWidget {
@@ -59,9 +59,10 @@ class BoardWidget final : public QWidget {
     void ShowBoard();
 
   signals:
-    // A button went down at (X, Y), in whole logical pixels of the board area. A key that plays
-    // on the cursor cell gives the same signal, at the cell's centre, with no button.
+    // A button went down at (X, Y), in whole logical pixels of the board area.
     void Pressed(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // A key played on the cursor cell, as (column, row).
+    void CellPressed(QPoint cell);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -101,6 +101,7 @@ TMainForm::TMainForm(RandomFactory makeRandom) : makeRandom_(std::move(makeRando
     MainMenu->installEventFilter(this);
 
     connect(board_, &gomoku::ui::BoardWidget::Pressed, this, &TMainForm::FormMouseDown);
+    connect(board_, &gomoku::ui::BoardWidget::CellPressed, this, &TMainForm::BoardCellPressed);
     connect(N2, &QAction::triggered, this, &TMainForm::N2Click);
     connect(ShanShuoTimer, &QTimer::timeout, this, &TMainForm::ShanShuoTimerTimer);
     connect(N3, &QAction::triggered, this, &TMainForm::N3Click);
@@ -174,25 +175,33 @@ void TMainForm::HighlightHomePage() {
 }
 
 void TMainForm::StartOver() {
-    told_.Clear();
     board_->ResetCursor();
 }
 
-void TMainForm::TellMoves() {
-    using namespace gomoku;
-    const Board& board = State().Board;
-    QString news;
-    for (int x = 0; x < BoardSize; ++x) {
-        for (int y = 0; y < BoardSize; ++y) {
-            if (board[x][y] == ComputerStone && told_[x][y] == Empty) {
-                news = ui::Text(ui::ComputerMovedText).arg(ui::CellPlace({x, y}));
-            }
-        }
+void TMainForm::StonePlaced(gomoku::Point cell, std::uint8_t colour) {
+    // An automatic game is told at its end, not stone by stone.
+    if (colour == gomoku::ComputerStone && !autoGame_) {
+        heard_.computerStone = cell;
+        heard_.computerStoneTold = false;
     }
-    told_ = board;
-    if (!news.isEmpty()) {
-        board_->Tell(news);
+}
+
+void TMainForm::OutcomeChanged(const gomoku::GameOutcome& outcome) {
+    if (outcome.State == gomoku::GameOutcome::Kind::Open) {
+        // A new game: nothing of the last one is left to tell.
+        heard_ = {};
     }
+    heard_.outcome = outcome;
+}
+
+void TMainForm::TellAnswer() {
+    if (heard_.computerStoneTold || !heard_.computerStone) {
+        return;
+    }
+    heard_.computerStoneTold = true;
+    const gomoku::Point cell = *heard_.computerStone;
+    board_->Tell(gomoku::ui::Text(gomoku::ui::ComputerMovedText)
+                     .arg(gomoku::ui::CellPlace({cell.X, cell.Y})));
 }
 
 void TMainForm::DescribeBoard() {
@@ -200,12 +209,11 @@ void TMainForm::DescribeBoard() {
         return;
     }
     using namespace gomoku;
-    const GameState& state = State();
+    const GameOutcome& outcome = heard_.outcome;
     std::string_view text = ui::UserToMoveText;
-    if (state.GameOver != 0) {
-        // Only a five blinks; a locked board that does not is a draw.
-        const bool won = ShanShuoTimer->isActive();
-        const bool black = state.Winner == UserStone;
+    if (outcome.State != GameOutcome::Kind::Open) {
+        const bool won = outcome.State == GameOutcome::Kind::Won;
+        const bool black = outcome.Five.Value == UserStone;
         if (autoGame_) {
             text = !won ? ui::AutoDrawText : black ? ui::AutoBlackWinsText : ui::AutoWhiteWinsText;
         } else {
@@ -230,12 +238,13 @@ void TMainForm::FormCreate() {
 
 void TMainForm::FormMouseDown(Qt::MouseButton /*Button*/, Qt::KeyboardModifiers /*Shift*/, int X,
                               int Y) {
-    // A locked board takes no move, and its blink is no news.
-    const bool open = State().GameOver == 0;
     Guarded([&] { game_->UserMove(X, Y); });
-    if (open) {
-        TellMoves();
-    }
+    TellAnswer();
+}
+
+void TMainForm::BoardCellPressed(QPoint cell) {
+    Guarded([&] { game_->UserMove(gomoku::Point{cell.x(), cell.y()}); });
+    TellAnswer();
 }
 
 void TMainForm::DrawBoard() {
@@ -270,7 +279,7 @@ void TMainForm::N4Click() {
     autoGame_ = false;
     StartOver();
     Guarded([this] { game_->ComputerFirst(); });
-    TellMoves();
+    TellAnswer();
     FocusBoard();
 }
 
@@ -279,7 +288,6 @@ void TMainForm::N5Click() {
     StartOver();
     Guarded([this] { game_->AutoPlay(); });
     // Not every move: the game is played in one go. Its end, as the board's description says.
-    told_ = State().Board;
     board_->Tell(board_->accessibleDescription());
     FocusBoard();
 }
@@ -289,7 +297,7 @@ void TMainForm::Announce(std::string_view text) {
     const QString message = gomoku::ui::Text(text);
     board_->setAccessibleDescription(message);
     // The computer's winning stone is told before the box that names the winner.
-    TellMoves();
+    TellAnswer();
     gomoku::ui::ShowMessageBox(this, QMessageBox::Information, windowTitle(), message);
     FocusBoard();
 }

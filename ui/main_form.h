@@ -3,10 +3,12 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "ai/computer_move.h"
 #include "game/game.h"
+#include "game/game_outcome.h"
 #include "game/game_state.h"
 #include "game/game_view.h"
 #include "game/random_source.h"
@@ -14,6 +16,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QPoint;
 class QShortcut;
 class QTimer;
 
@@ -49,6 +52,8 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     void N2Click();
     void FormCreate();
     void FormMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // A key played on the board's cursor cell.
+    void BoardCellPressed(QPoint cell);
     void ShanShuoTimerTimer();
     void N3Click();
     void N4Click();
@@ -61,11 +66,21 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     const gomoku::GameState& State() const { return game_->State(); }
     gomoku::ui::BoardWidget* BoardArea() const { return board_; }
 
+    // What the game has told the window of the game on the board, for a screen reader.
+    struct Heard {
+        gomoku::GameOutcome outcome;
+        std::optional<gomoku::Point> computerStone;  // the computer's last stone
+        bool computerStoneTold = true;               // and whether a screen reader was told
+    };
+    const Heard& News() const { return heard_; }
+
     // GameView
     void Redraw() override { DrawBoard(); }
     void Announce(std::string_view text) override;
     void StartBlinkTimer() override;
     void StopBlinkTimer() override;
+    void StonePlaced(gomoku::Point cell, std::uint8_t colour) override;
+    void OutcomeChanged(const gomoku::GameOutcome& outcome) override;
 
   protected:
     // Escape in the menu "初始化" goes back to the board, not to the menu bar.
@@ -76,9 +91,9 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     void Guarded(Body&& body);
     // The board area's accessible description: whose move it is, or how the game ended.
     void DescribeBoard();
-    // Has a screen reader say where the computer has played since it was last told.
-    void TellMoves();
-    // A new game from the menu: the cursor back at the centre, nothing told of the last game.
+    // Has a screen reader say where the computer has played, once.
+    void TellAnswer();
+    // A new game from the menu: the cursor back at the centre.
     void StartOver();
     // The board takes the keys again, after a command or a box.
     void FocusBoard();
@@ -91,7 +106,7 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     std::unique_ptr<gomoku::Game> game_;
     gomoku::ui::BoardWidget* board_ = nullptr;
     bool autoGame_ = false;  // the game on the board is an automatic one
-    gomoku::Board told_;     // the board as a screen reader was last told of it
+    Heard heard_;
 };
 
 // The one main window, set before its creation handler runs.

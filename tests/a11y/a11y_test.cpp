@@ -219,9 +219,8 @@ class AccessibilityTest final : public QObject {
         }
 
         QTest::mouseClick(form_->BoardArea(), Qt::LeftButton, {}, QPoint(37 + 25 * 3, 37 + 25 * 5));
-        const QPoint white =
-            gomoku::uitest::LastCellOf(form_->State().Board, gomoku::ComputerStone);
-        QVERIFY(white.x() >= 0);
+        QVERIFY(form_->News().computerStone);
+        const QPoint white(form_->News().computerStone->X, form_->News().computerStone->Y);
         const QString whiteKey = QStringLiteral("%1,%2").arg(white.x()).arg(white.y());
         const std::optional<QJsonDocument> after =
             Probe({QStringLiteral("table"), QStringLiteral("3,5"), whiteKey});

@@ -40,6 +40,7 @@ class PressPaints final : public QObject {
         board->installEventFilter(this);
         // After game control's own connection: the press has been handled.
         connect(board, &BoardWidget::Pressed, this, [this] { recording_ = false; });
+        connect(board, &BoardWidget::CellPressed, this, [this] { recording_ = false; });
     }
 
     QList<QList<gomoku::Board>> presses;
@@ -247,7 +248,7 @@ class KeyboardGameTest final : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), board, 10'000);
 
         PressPaints paints(board);
-        QSignalSpy pressed(board, &BoardWidget::Pressed);
+        QSignalSpy pressed(board, &BoardWidget::CellPressed);
         std::optional<QString> keyBox;
         for (qsizetype i = 0; i < played.size(); ++i) {
             const QStringList keys = KeysTo(board->CursorCell(), played[i]);

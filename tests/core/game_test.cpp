@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ai/computer_move.h"
+#include "game/cell_pixels.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
 #include "support/board_patterns.h"
@@ -22,10 +23,11 @@ using testing::Place;
 using testing::RecordingView;
 using testing::ScriptedRandom;
 
-// The pixel at the middle of cell (x, y) of the board's client area.
+// The pixel at the middle of a cell of the board's client area, along one axis.
 constexpr int Pixel(int cell) {
-    return 25 + 25 * cell + 12;
+    return CellCentre(cell);
 }
+static_assert(Pixel(0) == 37 && Pixel(19) == 512);
 
 class GameControl : public ::testing::Test {
   protected:
@@ -49,6 +51,7 @@ TEST_F(GameControl, NewGameClearsBoardAndLockButKeepsTheRecord) {
 
     game.UserFirst();
     EXPECT_EQ(view.Sequence(), "stop redraw");
+    EXPECT_EQ(view.Calls(), "stop open redraw");
     EXPECT_EQ(S().Board, Board{});
     EXPECT_EQ(S().GameOver, 0);
     EXPECT_EQ(S().BlinkHidden, 0);
@@ -78,6 +81,9 @@ TEST_F(GameControl, ClickPlaysThenComputerAnswers) {
         EXPECT_EQ(S().Board[8][9], ComputerStone);
         EXPECT_EQ(S().GameOver, 0);
         ASSERT_EQ(view.Sequence(), "redraw redraw redraw");
+        // Each stone is told before the redraw that shows it, the user's first.
+        EXPECT_EQ(view.Calls(), "redraw stone " + std::to_string(c.cell.X) + "," +
+                                    std::to_string(c.cell.Y) + " 1 redraw stone 8,9 2 redraw");
         // The user's stone is on the screen before the computer answers.
         EXPECT_EQ(view.events[1].state.Board.CountStones(UserStone), 1);
         EXPECT_EQ(view.events[1].state.Board.CountStones(ComputerStone), 0);
@@ -95,8 +101,28 @@ TEST_F(GameControl, ClickOffTheCellsRaisesAfterOneRedrawAndChangesNothing) {
         view.Reset();
         EXPECT_THROW(game.UserMove(x, y), RangeError) << x << "," << y;
         EXPECT_EQ(view.Sequence(), "redraw");
+        EXPECT_EQ(view.Calls(), "redraw");
         EXPECT_EQ(S(), before);
     }
+}
+
+TEST_F(GameControl, ACellIsTheMoveItsPixelsGive) {
+    UseDraws({3, 4, 3, 4});
+    game.UserMove(Point{3, 0});
+    const RecordingView byCell = view;
+    const GameState afterCell = S();
+    game.NewGame();
+    view.Reset();
+    game.UserMove(Pixel(3), Pixel(0));
+    EXPECT_EQ(view.Calls(), byCell.Calls());
+    EXPECT_EQ(S(), afterCell);
+
+    view.Reset();
+    for (const Point off : {Point{-1, 0}, Point{0, 20}}) {
+        EXPECT_THROW(game.UserMove(off), RangeError);
+    }
+    EXPECT_EQ(view.Calls(), "redraw redraw");
+    EXPECT_EQ(S(), afterCell);
 }
 
 TEST_F(GameControl, ClickOnOccupiedCellOnlyRedraws) {
@@ -104,6 +130,7 @@ TEST_F(GameControl, ClickOnOccupiedCellOnlyRedraws) {
     const GameState before = S();
     game.UserMove(Pixel(2), Pixel(3));
     EXPECT_EQ(view.Sequence(), "redraw");
+    EXPECT_EQ(view.Calls(), "redraw");
     EXPECT_EQ(S(), before);
 }
 
@@ -122,6 +149,9 @@ TEST_F(GameControl, UserWinIsAnnouncedThenLockedThenBlinks) {
     game.UserMove(Pixel(4), Pixel(0));
 
     ASSERT_EQ(view.Sequence(), "redraw redraw announce start");
+    // Won once the box is closed, with the five that blinks.
+    EXPECT_EQ(view.Calls(), "redraw stone 4,0 1 redraw announce won 1 start");
+    EXPECT_EQ(view.calls[4].outcome.Five, (FoundFive{UserStone, 0, 0, DirRight}));
     const RecordingView::Event& box = view.events[2];
     EXPECT_EQ(box.text, "您获胜了。");
     EXPECT_EQ(box.state.GameOver, 0);  // the lock and the record come after the box is closed
@@ -144,6 +174,7 @@ TEST_F(GameControl, UserWinIsAnnouncedThenLockedThenBlinks) {
     EXPECT_EQ(S().BlinkHidden, 0);
     EXPECT_EQ(S().Board, shown);
     EXPECT_EQ(view.Sequence(), "redraw redraw");
+    EXPECT_EQ(view.Calls(), "redraw redraw");  // a blink places no stone
     EXPECT_EQ(view.events[0].state.BlinkHidden, 1);
 
     game.UserMove(Pixel(10), Pixel(10));
@@ -157,6 +188,8 @@ TEST_F(GameControl, ComputerWinIsAnnouncedAndItsFiveBlinksWhite) {
     game.UserMove(Pixel(19), Pixel(19));
 
     ASSERT_EQ(view.Sequence(), "redraw redraw redraw announce start");
+    EXPECT_EQ(view.Calls(), "redraw stone 19,19 1 redraw stone 5,8 2 redraw announce won 2 start");
+    EXPECT_EQ(view.calls[6].outcome.Five, (FoundFive{ComputerStone, 5, 8, DirRight}));
     EXPECT_EQ(view.events[3].text, "计算机获胜了。");
     EXPECT_EQ(view.events[3].state.Board[5][8], ComputerStone);  // redrawn before the box
     EXPECT_EQ(S().GameOver, 1);
@@ -192,6 +225,7 @@ TEST_F(GameControl, ComputerFirstPlacesOneWhiteStoneFromTwoDraws) {
     EXPECT_EQ(S().Board.CountStones(Empty), 399);
     EXPECT_EQ(S().GameOver, 0);
     EXPECT_EQ(view.Sequence(), "stop redraw redraw");
+    EXPECT_EQ(view.Calls(), "stop open redraw stone 8,14 2 redraw");
 }
 
 TEST_F(GameControl, BoardFilledByTheComputerIsADraw) {
@@ -205,6 +239,7 @@ TEST_F(GameControl, BoardFilledByTheComputerIsADraw) {
     game.UserMove(Pixel(0), Pixel(0));
     EXPECT_EQ(S().Board[19][19], ComputerStone);
     ASSERT_EQ(view.Sequence(), "redraw redraw redraw announce");
+    EXPECT_EQ(view.Calls(), "redraw stone 0,0 1 redraw stone 19,19 2 redraw announce drawn");
     EXPECT_EQ(view.events[3].text, "和棋。");
     EXPECT_EQ(S().GameOver, 1);
     EXPECT_FALSE(view.timerRunning);
@@ -221,6 +256,7 @@ TEST_F(GameControl, BoardFilledByTheUserIsADraw) {
     game.UserMove(Pixel(19), Pixel(19));
     EXPECT_EQ(S().Board[19][19], UserStone);
     EXPECT_EQ(view.Sequence(), "redraw redraw announce");
+    EXPECT_EQ(view.Calls(), "redraw stone 19,19 1 redraw announce drawn");
     EXPECT_EQ(view.events.back().text, "和棋。");
     EXPECT_EQ(S().GameOver, 1);
     EXPECT_FALSE(view.timerRunning);
@@ -283,6 +319,7 @@ TEST(HandedPlayer, AnswersTheUsersClickAndAMoveWithoutACellEndsInADraw) {
     game.UserMove(Pixel(1), Pixel(0));
     EXPECT_EQ(player.seen.size(), 2u);
     ASSERT_EQ(view.Sequence(), "redraw redraw announce");
+    EXPECT_EQ(view.Calls(), "redraw stone 1,0 1 redraw announce drawn");
     EXPECT_EQ(view.events.back().text, "和棋。");
     EXPECT_EQ(game.State().GameOver, 1);
     EXPECT_FALSE(view.timerRunning);
@@ -332,15 +369,35 @@ TEST_P(AutoPlayGames, PlaysToAFiveSilentlyAndLocks) {
 
     EXPECT_EQ(s.GameOver, 1);
     EXPECT_EQ(s.BlinkHidden, 0);
+    // Every stone is told once, black and white by turns, in its real colour, black's placed
+    // while the colours were exchanged too; then the outcome, last but for the blink.
+    std::vector<const RecordingView::Event*> stones;
+    for (const RecordingView::Event& e : view.calls) {
+        if (e.what == "stone") {
+            stones.push_back(&e);
+        }
+    }
+    ASSERT_EQ(static_cast<int>(stones.size()), BoardSize * BoardSize - s.Board.CountStones(Empty));
+    for (std::size_t i = 0; i < stones.size(); ++i) {
+        const RecordingView::Event& e = *stones[i];
+        EXPECT_EQ(e.colour, i % 2 == 0 ? UserStone : ComputerStone) << i;
+        EXPECT_EQ(e.state.Board[e.cell.X][e.cell.Y], e.colour) << i;
+        EXPECT_EQ(s.Board[e.cell.X][e.cell.Y], e.colour) << i;
+    }
     const int black = s.Board.CountStones(UserStone);
     const int white = s.Board.CountStones(ComputerStone);
     const std::optional<FoundFive> five = FindFive(s.Board);
     if (!five) {
         EXPECT_TRUE(s.Board.IsFull());
         EXPECT_FALSE(view.timerRunning);
+        EXPECT_EQ(view.calls.back().outcome.State, GameOutcome::Kind::Drawn);
         return;
     }
     EXPECT_EQ(view.events.back().what, "start");
+    ASSERT_EQ(view.calls[view.calls.size() - 2].what, "outcome");
+    EXPECT_EQ(view.calls[view.calls.size() - 2].outcome,
+              (GameOutcome{GameOutcome::Kind::Won, *five}));
+    EXPECT_EQ(stones.back()->colour, five->Value);
     EXPECT_EQ((FoundFive{s.Winner, s.WinX, s.WinY, s.WinDir}), *five);
     if (s.Winner == ComputerStone) {
         EXPECT_EQ(black, white);

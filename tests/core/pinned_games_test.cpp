@@ -8,6 +8,7 @@
 
 #include "ai/computer_move.h"
 #include "ai/literal_move.h"
+#include "game/cell_pixels.h"
 #include "game/five_in_row.h"
 #include "game/game.h"
 #include "support/recording_view.h"
@@ -44,24 +45,14 @@ std::uint64_t Fnv1a(const std::vector<Point>& moves) {
     return h;
 }
 
-// The stones in the order they came: what each redraw, and the end of the game, shows new.
+// The stones in the order the game told its view of them.
 Outcome OutcomeOf(const RecordingView& view, const GameState& end) {
     std::vector<Point> moves;
-    Board shown;
-    auto note = [&](const Board& now) {
-        for (int x = 0; x < BoardSize; ++x) {
-            for (int y = 0; y < BoardSize; ++y) {
-                if (shown[x][y] == Empty && now[x][y] != Empty) {
-                    moves.push_back({x, y});
-                }
-            }
+    for (const RecordingView::Event& e : view.calls) {
+        if (e.what == "stone") {
+            moves.push_back(e.cell);
         }
-        shown = now;
-    };
-    for (const RecordingView::Event& e : view.events) {
-        note(e.state.Board);
     }
-    note(end.Board);
     Outcome o;
     o.winner = FindFive(end.Board) ? end.Winner : 0;
     o.stones = BoardSize * BoardSize - end.Board.CountStones(Empty);
@@ -176,7 +167,7 @@ TEST_P(PinnedUserGame, PlaysAsAlways) {
                               static_cast<std::int32_t>(125 + clicks.Next() % 300));
             } else {
                 const Point cell = MirrorCell(game.State(), mirrorDraws);
-                game.UserMove(25 + 25 * cell.X + 12, 25 + 25 * cell.Y + 12);
+                game.UserMove(CellCentre(cell.X), CellCentre(cell.Y));
             }
         }
         EXPECT_EQ(game.State().GameOver, 1);

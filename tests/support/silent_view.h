@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string_view>
 
@@ -21,6 +22,8 @@ class SilentView final : public GameView {
     void Announce(std::string_view) override { ++announcements; }
     void StartBlinkTimer() override { timerRunning = true; }
     void StopBlinkTimer() override { timerRunning = false; }
+    void StonePlaced(Point, std::uint8_t) override {}
+    void OutcomeChanged(const GameOutcome&) override {}
 
     int redraws = 0;
     int announcements = 0;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "game/board.h"
+#include "game/cell_pixels.h"
 #include "ui/board_picture.h"
 #include "ui/board_widget.h"
 #include "ui/main_form.h"
@@ -33,7 +34,7 @@ QList<KeyPress> Repeat(int key, int times) {
 }
 
 QPoint CellCentre(QPoint cell) {
-    return {37 + 25 * cell.x(), 37 + 25 * cell.y()};
+    return {gomoku::CellCentre(cell.x()), gomoku::CellCentre(cell.y())};
 }
 
 // The boards a widget painted, each paint with the board as it was then.
@@ -215,11 +216,10 @@ class BoardKeysTest final : public QObject {
             }
             WalkTo(cells[i]);
             PaintLog paints(Board());
-            QSignalSpy pressed(Board(), &BoardWidget::Pressed);
+            QSignalSpy pressed(Board(), &BoardWidget::CellPressed);
             QTest::keyClick(Board(), static_cast<Qt::Key>(playKey));
             QCOMPARE(pressed.size(), 1);
-            QCOMPARE(pressed[0][2].toInt(), CellCentre(cells[i]).x());
-            QCOMPARE(pressed[0][3].toInt(), CellCentre(cells[i]).y());
+            QCOMPARE(pressed[0][0].toPoint(), cells[i]);
             QCOMPARE(paints.boards, byClick[i]);
         }
         QCOMPARE(form_->State().Board, clicked->State().Board);
@@ -292,9 +292,10 @@ class BoardKeysTest final : public QObject {
     void newsOfTheComputersAnswer() {
         ShowCount shown(Board()->NewsArea());
         QTest::mouseClick(Board(), Qt::LeftButton, {}, CellCentre({0, 19}));
-        const QPoint white =
-            gomoku::uitest::LastCellOf(form_->State().Board, gomoku::ComputerStone);
-        QVERIFY(white.x() >= 0);
+        QVERIFY(form_->News().computerStone);
+        const QPoint white(form_->News().computerStone->X, form_->News().computerStone->Y);
+        QCOMPARE(form_->State().Board[white.x()][white.y()], gomoku::ComputerStone);
+        QCOMPARE(form_->State().Board.CountStones(gomoku::ComputerStone), 1);
         QCOMPARE(shown.count, 1);
         QCOMPARE(Board()->NewsArea()->accessibleName(),
                  QStringLiteral(u"计算机下在第%1行第%2列。").arg(white.y() + 1).arg(white.x() + 1));

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "game/board.h"
+#include "game/cell_pixels.h"
 #include "game/game_state.h"
 #include "ui/board_picture.h"
 #include "ui/board_widget.h"
@@ -37,7 +38,7 @@ using gomoku::ui::BoardPicture;
 namespace {
 
 QPoint CellCentre(Point cell) {
-    return {37 + 25 * cell.X, 37 + 25 * cell.Y};
+    return {gomoku::CellCentre(cell.X), gomoku::CellCentre(cell.Y)};
 }
 
 // The board area as the screen shows it, in device pixels.

@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "game/board.h"
+#include "game/cell_pixels.h"
 #include "game/five_in_row.h"
 #include "game/texts.h"
 #include "ui/board_picture.h"
@@ -39,7 +40,7 @@ using gomoku::uitest::UrlSink;
 namespace {
 
 QPoint CellCentre(int x, int y) {
-    return {37 + 25 * x, 37 + 25 * y};
+    return {gomoku::CellCentre(x), gomoku::CellCentre(y)};
 }
 
 // Counts the paint events that reach one widget.

@@ -56,16 +56,4 @@ std::unique_ptr<TMainForm> MakeShownForm(std::uint64_t seed) {
     return form;
 }
 
-QPoint LastCellOf(const Board& board, std::uint8_t value) {
-    QPoint found(-1, -1);
-    for (int x = 0; x < BoardSize; ++x) {
-        for (int y = 0; y < BoardSize; ++y) {
-            if (board[x][y] == value) {
-                found = {x, y};
-            }
-        }
-    }
-    return found;
-}
-
 }  // namespace gomoku::uitest

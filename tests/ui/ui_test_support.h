@@ -3,7 +3,6 @@
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
-#include <QPoint>
 #include <QString>
 #include <QTest>
 #include <QTimer>
@@ -60,9 +59,6 @@ class UrlSink final : public QObject {
 
 // A shown, exposed window whose game draws from a generator with a fixed seed.
 std::unique_ptr<TMainForm> MakeShownForm(std::uint64_t seed);
-
-// The last cell, column by column, that holds this value; (-1, -1) where none does.
-QPoint LastCellOf(const Board& board, std::uint8_t value);
 
 // The application as the program sets it up, then the Qt Test run.
 template <typename Test>
