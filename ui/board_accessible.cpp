@@ -92,6 +92,34 @@ QString CellName(QPoint cell, std::uint8_t value) {
     return CellPlace(cell) + Text(CellSeparatorText) + StoneWord(value);
 }
 
+QString MoveNews(std::optional<QPoint> user, std::optional<QPoint> computer,
+                 const QString& ending) {
+    QStringList said;
+    if (user) {
+        said.append(Text(UserPlayedText).arg(CellPlace(*user)));
+    }
+    if (computer) {
+        said.append(Text(ComputerPlayedText).arg(CellPlace(*computer)));
+    }
+    const QString stones =
+        said.isEmpty() ? QString() : said.join(Text(CellSeparatorText)) + Text(SentenceEndText);
+    return stones + ending;
+}
+
+QString LastStones(std::optional<QPoint> black, std::optional<QPoint> white) {
+    QStringList said;
+    if (black) {
+        said.append(Text(LastBlackText).arg(CellPlace(*black)));
+    }
+    if (white) {
+        said.append(Text(LastWhiteText).arg(CellPlace(*white)));
+    }
+    if (said.isEmpty()) {
+        return Text(NoStoneYetText);
+    }
+    return said.join(Text(CellSeparatorText)) + Text(SentenceEndText);
+}
+
 QString RowReview(int row, const QList<LineStone>& stones) {
     return Text(RowReviewText).arg(row + 1).arg(LineStones(StoneInRowText, stones));
 }

@@ -120,14 +120,15 @@ void BoardWidget::keyPressEvent(QKeyEvent* event) {
             }
             return;
         }
+        case Qt::Key_L:
         case Qt::Key_R:
         case Qt::Key_C:
-            if ((event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != 0) {
+            if ((event->modifiers() & ~Qt::ShiftModifier) != 0) {
                 QWidget::keyPressEvent(event);
                 return;
             }
             event->accept();
-            ReviewLine(event->key() == Qt::Key_R);
+            Review(event->key());
             return;
         default:
             QWidget::keyPressEvent(event);
@@ -190,7 +191,32 @@ QString BoardWidget::News() const {
     return newsText_->text();
 }
 
-void BoardWidget::ReviewLine(bool row) {
+void BoardWidget::NoteStone(QPoint cell, std::uint8_t colour) {
+    (colour == UserStone ? lastBlack_ : lastWhite_) = cell;
+}
+
+void BoardWidget::ForgetStones() {
+    lastBlack_.reset();
+    lastWhite_.reset();
+}
+
+void BoardWidget::Describe(const QString& state) {
+    described_ = state;
+    // Unchanged, it is not sent again: a screen reader would repeat it.
+    const QString description = state + Text(BoardKeysText);
+    if (accessibleDescription() != description) {
+        setAccessibleDescription(description);
+    }
+}
+
+// They change nothing, not even the picture: the news is never drawn.
+void BoardWidget::Review(int key) {
+    Tell(key == Qt::Key_L   ? LastStones(lastBlack_, lastWhite_)
+         : key == Qt::Key_R ? LineReview(true)
+                            : LineReview(false));
+}
+
+QString BoardWidget::LineReview(bool row) const {
     QList<LineStone> stones;
     for (int i = 0; i < BoardSize; ++i) {
         const QPoint cell = row ? QPoint(i, cursor_.y()) : QPoint(cursor_.x(), i);
@@ -199,7 +225,7 @@ void BoardWidget::ReviewLine(bool row) {
             stones.append({i, stone});
         }
     }
-    Tell(row ? RowReview(cursor_.y(), stones) : ColumnReview(cursor_.x(), stones));
+    return row ? RowReview(cursor_.y(), stones) : ColumnReview(cursor_.x(), stones);
 }
 
 void BoardWidget::ReportFocus() const {

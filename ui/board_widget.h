@@ -5,6 +5,7 @@
 #include <QRegion>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 #include "game/board.h"
 #include "game/game_state.h"
@@ -53,6 +54,12 @@ class BoardWidget final : public QWidget {
     void Tell(const QString& news);
     QWidget* NewsArea() const { return news_; }
     QString News() const;
+    // The game's last stone of a colour, for L; forgotten at a new game.
+    void NoteStone(QPoint cell, std::uint8_t colour);
+    void ForgetStones();
+    // The board's accessible description: the state of the game, then the keys.
+    void Describe(const QString& state);
+    const QString& Described() const { return described_; }
 
     // Has the board on the screen when it returns: repaints, at once, every cell that the
     // screen may show otherwise.
@@ -80,8 +87,9 @@ class BoardWidget final : public QWidget {
     void MoveCursor(QPoint cell);
     void ShowCursor(bool shown);
     void PaintCursor(QPainter& painter) const;
-    // The stones of the cursor's row (R) or column (C), told.
-    void ReviewLine(bool row);
+    // The answers of the review keys: L, R (the cursor's row) or C (its column).
+    void Review(int key);
+    QString LineReview(bool row) const;
     // Tells a screen reader which cell has the focus, and which cells have changed.
     void ReportFocus() const;
     void ReportChangedCells();
@@ -99,6 +107,9 @@ class BoardWidget final : public QWidget {
     bool cursorShown_ = false;
     QWidget* news_ = nullptr;
     QLabel* newsText_ = nullptr;
+    std::optional<QPoint> lastBlack_;
+    std::optional<QPoint> lastWhite_;
+    QString described_;
     Board reported_;  // the stones a screen reader was last told of
 };
 

@@ -179,10 +179,17 @@ void TMainForm::StartOver() {
 }
 
 void TMainForm::StonePlaced(gomoku::Point cell, std::uint8_t colour) {
+    board_->NoteStone({cell.X, cell.Y}, colour);
     // An automatic game is told at its end, not stone by stone.
-    if (colour == gomoku::ComputerStone && !autoGame_) {
+    if (autoGame_) {
+        return;
+    }
+    if (colour == gomoku::ComputerStone) {
         heard_.computerStone = cell;
         heard_.computerStoneTold = false;
+    } else {
+        heard_.userStone = cell;
+        heard_.userStoneTold = false;
     }
 }
 
@@ -190,40 +197,41 @@ void TMainForm::OutcomeChanged(const gomoku::GameOutcome& outcome) {
     if (outcome.State == gomoku::GameOutcome::Kind::Open) {
         // A new game: nothing of the last one is left to tell.
         heard_ = {};
+        board_->ForgetStones();
     }
     heard_.outcome = outcome;
 }
 
-void TMainForm::TellAnswer() {
-    if (heard_.computerStoneTold || !heard_.computerStone) {
-        return;
+void TMainForm::TellAnswer(std::string_view ending) {
+    const auto untold = [](const std::optional<gomoku::Point>& stone, bool& told) {
+        const bool tell = !told && stone;
+        told = true;
+        return tell ? std::optional<QPoint>(QPoint(stone->X, stone->Y)) : std::nullopt;
+    };
+    const std::optional<QPoint> user = untold(heard_.userStone, heard_.userStoneTold);
+    const std::optional<QPoint> computer = untold(heard_.computerStone, heard_.computerStoneTold);
+    if (user || computer) {
+        board_->Tell(gomoku::ui::MoveNews(user, computer, gomoku::ui::Text(ending)));
     }
-    heard_.computerStoneTold = true;
-    const gomoku::Point cell = *heard_.computerStone;
-    board_->Tell(gomoku::ui::Text(gomoku::ui::ComputerMovedText)
-                     .arg(gomoku::ui::CellPlace({cell.X, cell.Y})));
+}
+
+std::string_view TMainForm::OutcomeText() const {
+    using namespace gomoku;
+    const GameOutcome& outcome = heard_.outcome;
+    if (outcome.State == GameOutcome::Kind::Open) {
+        return ui::UserToMoveText;
+    }
+    const bool won = outcome.State == GameOutcome::Kind::Won;
+    const bool black = outcome.Five.Value == UserStone;
+    if (autoGame_) {
+        return !won ? ui::AutoDrawText : black ? ui::AutoBlackWinsText : ui::AutoWhiteWinsText;
+    }
+    return !won ? DrawText : black ? UserWinsText : ComputerWinsText;
 }
 
 void TMainForm::DescribeBoard() {
-    if (!game_) {
-        return;
-    }
-    using namespace gomoku;
-    const GameOutcome& outcome = heard_.outcome;
-    std::string_view text = ui::UserToMoveText;
-    if (outcome.State != GameOutcome::Kind::Open) {
-        const bool won = outcome.State == GameOutcome::Kind::Won;
-        const bool black = outcome.Five.Value == UserStone;
-        if (autoGame_) {
-            text = !won ? ui::AutoDrawText : black ? ui::AutoBlackWinsText : ui::AutoWhiteWinsText;
-        } else {
-            text = !won ? DrawText : black ? UserWinsText : ComputerWinsText;
-        }
-    }
-    // Unchanged, it is not sent again: a screen reader would repeat it at every blink.
-    const QString description = ui::Text(text);
-    if (board_->accessibleDescription() != description) {
-        board_->setAccessibleDescription(description);
+    if (game_) {
+        board_->Describe(gomoku::ui::Text(OutcomeText()));
     }
 }
 
@@ -243,8 +251,19 @@ void TMainForm::FormMouseDown(Qt::MouseButton /*Button*/, Qt::KeyboardModifiers 
 }
 
 void TMainForm::BoardCellPressed(QPoint cell) {
+    // Where no stone can go, the key is answered in words: a player who cannot see the board
+    // would hear nothing otherwise.
+    const bool locked = State().GameOver != 0;
+    const bool taken = board_->StoneAt(cell) != gomoku::Empty;
     Guarded([&] { game_->UserMove(gomoku::Point{cell.x(), cell.y()}); });
-    TellAnswer();
+    if (locked) {
+        board_->Tell(gomoku::ui::Text(gomoku::ui::GameOverText)
+                         .arg(gomoku::ui::Text(OutcomeText())));
+    } else if (taken) {
+        board_->Tell(gomoku::ui::Text(gomoku::ui::CellTakenText));
+    } else {
+        TellAnswer();
+    }
 }
 
 void TMainForm::DrawBoard() {
@@ -288,16 +307,17 @@ void TMainForm::N5Click() {
     StartOver();
     Guarded([this] { game_->AutoPlay(); });
     // Not every move: the game is played in one go. Its end, as the board's description says.
-    board_->Tell(board_->accessibleDescription());
+    board_->Tell(board_->Described());
     FocusBoard();
 }
 
 void TMainForm::Announce(std::string_view text) {
     // The board says so too while the box is open: the game is locked only once it closes.
     const QString message = gomoku::ui::Text(text);
-    board_->setAccessibleDescription(message);
-    // The computer's winning stone is told before the box that names the winner.
-    TellAnswer();
+    board_->Describe(message);
+    // The last stones are told before the box that names the winner, and how the game ended
+    // with them, so that a braille line and a screen reader's list of news keep it.
+    TellAnswer(text);
     gomoku::ui::ShowMessageBox(this, QMessageBox::Information, windowTitle(), message);
     FocusBoard();
 }
