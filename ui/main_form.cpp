@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
@@ -136,6 +137,12 @@ void TMainForm::FocusBoard() {
 // The menu bar by keys: Left and Right go between "初始化" and "Kestrova软件主站", whose Enter
 // is its click; Escape goes back to the board.
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == MainMenu && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+        MainMenu->activeAction() == N2) {
+        // Lit only while it has the keys.
+        MainMenu->setActiveAction(nullptr);
+    }
     if (event->type() != QEvent::KeyPress || (watched != N1 && watched != MainMenu)) {
         return QMainWindow::eventFilter(watched, event);
     }

@@ -308,7 +308,9 @@ class KeyboardGameTest final : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), board, 10'000);
         QCOMPARE(form->MainMenu->activeAction(), nullptr);
 
-        QVERIFY(gomoku::e2e::XDoTool({"key", "F10", "Right"}));
+        QVERIFY(gomoku::e2e::XDoTool({"key", "F10"}));
+        QTRY_VERIFY_WITH_TIMEOUT(inMenu(), 10'000);
+        QVERIFY(gomoku::e2e::XDoTool({"key", "Right"}));
         QTRY_VERIFY_WITH_TIMEOUT(onHomePage(), 10'000);
         QVERIFY(gomoku::e2e::XDoTool({"key", "Return"}));
         QTRY_COMPARE_WITH_TIMEOUT(browser.urls.size(), 1, 10'000);
