@@ -177,16 +177,31 @@ class OrcaSession:
         # start beside another one of the same user, and says so.
         # Its standard output goes to a file: a pipe nobody reads would stop it once full.
         said = open(os.path.join(home, "orca.out"), "w+")
+        self.orca_out = said
         orca_env = dict(env, LANG=LOCALE, LC_ALL=LOCALE, LANGUAGE="zh_CN")
-        orca = self.helpers.start(["orca", "-d", "speech", "-u", os.path.join(home, "orca"),
+        self.orca = orca = self.helpers.start(["orca", "-d", "speech", "-u", os.path.join(home, "orca"),
                                    "--debug-file", self.log.path], env=orca_env, stdout=said,
                                   stderr=subprocess.STDOUT)
+        # The window is made active once Orca listens: it would not read out a window that was
+        # active before it came.
+        def listening():
+            if orca.poll() is not None:
+                said.seek(0)
+                fail(f"orca ended at once: {said.read().strip()}")
+            with self.log.lock:
+                return any("ORCA: Starting registry" in line for line in self.log.lines)
+
+        wait_for(listening, "start of Orca")
         self.xdotool("windowactivate", "--sync", shown)
-        if orca.poll() is not None:
-            said.seek(0)
-            fail(f"orca ended at once: {said.read().strip()}")
-        # Orca has found the window once it reads out the board.
-        self.expect("棋盘", "the board on start")
+        # Orca has found the window once it reads out the board. Should the window manager have
+        # made it active before Orca looked, the menu opened and closed brings Orca to it.
+        if wait_for(self.log.utterances, "Orca's first words", timeout=15, fatal=False):
+            self.expect("棋盘", "the board on start")
+        else:
+            self.key("F10")
+            self.expect("初始化", "the menu, to bring Orca to the window")
+            self.key("Escape")
+            self.expect(cell_place(10, 10), "the board on start")
         self.area = wait_for(self._board, "board over AT-SPI")
 
     def _board(self):
@@ -242,8 +257,10 @@ class OrcaSession:
 
         found = wait_for(find, what, timeout=timeout, fatal=False)
         if not found:
+            self.orca_out.seek(0)
+            ended = f"; Orca ended: {self.orca_out.read()[-2000:]}" if self.orca.poll() else ""
             fail(f"no utterance with '{wanted}' ({what}) within {timeout} s; the last ones: "
-                 f"{self.log.utterances()[-8:]}")
+                 f"{self.log.utterances()[-8:]}{ended}")
         return found - 1
 
     def quiet(self, seconds=1.0):
