@@ -75,8 +75,7 @@ struct LineStone {
 };
 // What a screen reader hears after a move: the user's stone, the computer's, then the ending
 // (a sentence of its own) if the game ended.
-QString MoveNews(std::optional<QPoint> user, std::optional<QPoint> computer,
-                 const QString& ending);
+QString MoveNews(std::optional<QPoint> user, std::optional<QPoint> computer, const QString& ending);
 // What L says: the last black stone and the last white one, each if there is one.
 QString LastStones(std::optional<QPoint> black, std::optional<QPoint> white);
 // What the review keys say of a row or a column (from 0), its stones in order along it.

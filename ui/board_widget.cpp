@@ -249,8 +249,8 @@ void BoardWidget::ReportChangedCells() {
             if (reported_[x][y] != stone) {
                 reported_[x][y] = stone;
                 if (board == nullptr) {
-                    board = static_cast<BoardAccessible*>(
-                        QAccessible::queryAccessibleInterface(this));
+                    board =
+                        static_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(this));
                 }
                 QAccessibleEvent renamed(board->Cell({x, y}), QAccessible::NameChanged);
                 QAccessible::updateAccessibility(&renamed);

@@ -264,8 +264,8 @@ void TMainForm::BoardCellPressed(QPoint cell) {
     const bool taken = board_->StoneAt(cell) != gomoku::Empty;
     Guarded([&] { game_->UserMove(gomoku::Point{cell.x(), cell.y()}); });
     if (locked) {
-        board_->Tell(gomoku::ui::Text(gomoku::ui::GameOverText)
-                         .arg(gomoku::ui::Text(OutcomeText())));
+        board_->Tell(
+            gomoku::ui::Text(gomoku::ui::GameOverText).arg(gomoku::ui::Text(OutcomeText())));
     } else if (taken) {
         board_->Tell(gomoku::ui::Text(gomoku::ui::CellTakenText));
     } else {

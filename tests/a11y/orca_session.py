@@ -18,6 +18,7 @@ import time
 import pyatspi
 
 TIMEOUT_S = 60
+ORCA_WAIT_S = 600  # for another Orca of this user to end
 SIZE = 20
 LOCALE = "zh_CN.UTF-8"
 
@@ -179,9 +180,24 @@ class OrcaSession:
         said = open(os.path.join(home, "orca.out"), "w+")
         self.orca_out = said
         orca_env = dict(env, LANG=LOCALE, LC_ALL=LOCALE, LANGUAGE="zh_CN")
-        self.orca = orca = self.helpers.start(["orca", "-d", "speech", "-u", os.path.join(home, "orca"),
-                                   "--debug-file", self.log.path], env=orca_env, stdout=said,
-                                  stderr=subprocess.STDOUT)
+        # Orca refuses to start beside another one of this user, which another checkout's test
+        # on the same machine may be running: it is tried again until that one has ended.
+        deadline = time.monotonic() + ORCA_WAIT_S
+        while True:
+            said.seek(0)
+            said.truncate()
+            orca = self.helpers.start(["orca", "-d", "speech", "-u", os.path.join(home, "orca"),
+                                       "--debug-file", self.log.path], env=orca_env,
+                                      stdout=said, stderr=subprocess.STDOUT)
+            try:
+                status = orca.wait(3)
+            except subprocess.TimeoutExpired:
+                break
+            if status == 0 or time.monotonic() > deadline:
+                said.seek(0)
+                fail(f"orca ended at once: {said.read().strip()}")
+            time.sleep(2)
+        self.orca = orca
         # The window is made active once Orca listens: it would not read out a window that was
         # active before it came.
         def listening():

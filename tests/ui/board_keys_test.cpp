@@ -462,26 +462,21 @@ class BoardKeysTest final : public QObject {
         // White at column 9 and black at column 11 of row 10; black at row 3 of column 11.
         const QList<KeyPress> toRow10 = Repeat(Qt::Key_Up, 1);
         const Qt::KeyboardModifiers none;
-        QTest::newRow("R: a row by column")
-            << toRow10 << int(Qt::Key_R) << none
-            << QStringLiteral(u"第10行：第9列白子，第11列黑子。");
-        QTest::newRow("C: a column by row")
-            << toRow10 << int(Qt::Key_C) << none
-            << QStringLiteral(u"第11列：第3行黑子，第10行黑子。");
+        QTest::newRow("R: a row by column") << toRow10 << int(Qt::Key_R) << none
+                                            << QStringLiteral(u"第10行：第9列白子，第11列黑子。");
+        QTest::newRow("C: a column by row") << toRow10 << int(Qt::Key_C) << none
+                                            << QStringLiteral(u"第11列：第3行黑子，第10行黑子。");
         QTest::newRow("R: an empty row")
             << QList<KeyPress>{} << int(Qt::Key_R) << none << QStringLiteral(u"第11行：没有棋子。");
-        QTest::newRow("C: an empty column")
-            << Repeat(Qt::Key_Left, 10) << int(Qt::Key_C) << none
-            << QStringLiteral(u"第1列：没有棋子。");
+        QTest::newRow("C: an empty column") << Repeat(Qt::Key_Left, 10) << int(Qt::Key_C) << none
+                                            << QStringLiteral(u"第1列：没有棋子。");
         QTest::newRow("shift+R as R")
             << toRow10 << int(Qt::Key_R) << Qt::KeyboardModifiers(Qt::ShiftModifier)
             << QStringLiteral(u"第10行：第9列白子，第11列黑子。");
         QTest::newRow("L: no stone placed by the game")
-            << QList<KeyPress>{} << int(Qt::Key_L) << none
-            << QStringLiteral(u"棋盘上还没有棋子。");
+            << QList<KeyPress>{} << int(Qt::Key_L) << none << QStringLiteral(u"棋盘上还没有棋子。");
         QTest::newRow("control+R: not a review")
-            << toRow10 << int(Qt::Key_R) << Qt::KeyboardModifiers(Qt::ControlModifier)
-            << QString();
+            << toRow10 << int(Qt::Key_R) << Qt::KeyboardModifiers(Qt::ControlModifier) << QString();
         QTest::newRow("alt+C: not a review")
             << toRow10 << int(Qt::Key_C) << Qt::KeyboardModifiers(Qt::AltModifier) << QString();
     }
@@ -537,9 +532,8 @@ class BoardKeysTest final : public QObject {
         QTest::newRow("both stones")
             << gomoku::ui::MoveNews(a, b, {})
             << QStringLiteral(u"您下在第10行第11列，计算机下在第10行第9列。");
-        QTest::newRow("the computer's first stone")
-            << gomoku::ui::MoveNews(std::nullopt, b, {})
-            << QStringLiteral(u"计算机下在第10行第9列。");
+        QTest::newRow("the computer's first stone") << gomoku::ui::MoveNews(std::nullopt, b, {})
+                                                    << QStringLiteral(u"计算机下在第10行第9列。");
         QTest::newRow("the user's winning stone")
             << gomoku::ui::MoveNews(a, std::nullopt, Text(gomoku::UserWinsText))
             << QStringLiteral(u"您下在第10行第11列。您获胜了。");
@@ -549,9 +543,8 @@ class BoardKeysTest final : public QObject {
         QTest::newRow("last stones")
             << gomoku::ui::LastStones(a, b)
             << QStringLiteral(u"黑子最后下在第10行第11列，白子最后下在第10行第9列。");
-        QTest::newRow("last stones, black only")
-            << gomoku::ui::LastStones(a, std::nullopt)
-            << QStringLiteral(u"黑子最后下在第10行第11列。");
+        QTest::newRow("last stones, black only") << gomoku::ui::LastStones(a, std::nullopt)
+                                                 << QStringLiteral(u"黑子最后下在第10行第11列。");
         QTest::newRow("row, first and last columns")
             << gomoku::ui::RowReview(0, {{0, gomoku::UserStone}, {19, gomoku::ComputerStone}})
             << QStringLiteral(u"第1行：第1列黑子，第20列白子。");
