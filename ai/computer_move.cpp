@@ -101,42 +101,25 @@ class FastView {
 
     bool IsEmpty(int x, int y) const { return b_.Holds(Empty, x, y); }
 
+    // Which of its five neighbours is empty is read for every stone from the masks, so that
+    // only the walk's choice among them waits on the candidate of the moment.
     template <class F>
-    void ForEachStone(std::uint8_t value, F&& f) const {
-        for (int x = 0; x < BoardSize; ++x) {
-            for (std::uint32_t stones = b_.Column(value, x); stones != 0; stones &= stones - 1) {
-                f(x, std::countr_zero(stones));
-            }
-        }
-    }
-
-    // The neighbour walk, with which of its five neighbours is empty read for every stone from
-    // the masks first, so that only the choice among them waits on the candidate of the moment.
-    void NeighbourWalk(Point& candidate) const {
-        static constexpr int kDx[5] = {1, 1, 0, -1, 0};
-        static constexpr int kDy[5] = {0, 1, 1, 0, -1};
-        int cx = candidate.X;
-        int cy = candidate.Y;
-        int r = (cx + cy) % 5;
+    void ForEachOwnStone(F&& f) const {
+        using rules::Neighbours;
         for (int x = 0; x < BoardSize; ++x) {
             std::uint32_t stones = b_.Column(ComputerStone, x);
             if (stones == 0) {
                 continue;
             }
             const std::array<std::uint32_t, 5> open = {
-                b_.Along<Step{1, 0}, 1>(Empty, x), b_.Along<Step{1, 1}, 1>(Empty, x),
-                b_.Along<Step{0, 1}, 1>(Empty, x), b_.Along<Step{-1, 0}, 1>(Empty, x),
-                b_.Along<Step{0, -1}, 1>(Empty, x)};
+                b_.Along<Neighbours[0], 1>(Empty, x), b_.Along<Neighbours[1], 1>(Empty, x),
+                b_.Along<Neighbours[2], 1>(Empty, x), b_.Along<Neighbours[3], 1>(Empty, x),
+                b_.Along<Neighbours[4], 1>(Empty, x)};
             for (; stones != 0; stones &= stones - 1) {
                 const int y = std::countr_zero(stones);
-                if ((open[static_cast<std::size_t>(r)] >> y) & 1u) {
-                    cx = x + kDx[r];
-                    cy = y + kDy[r];
-                    r = (cx + cy) % 5;
-                }
+                f(x, y, [&](std::size_t k) { return ((open[k] >> y) & 1u) != 0; });
             }
         }
-        candidate = {cx, cy};
     }
 
     bool CentreHasEmptyCell() const {
@@ -188,17 +171,10 @@ class FastView {
             gomoku::Collect(b_, lists);
             return rules::RunRules(*this, lists);
         }
-        const rules::RunCells r(run->Entry);
-        switch (run->Rule) {
-            case 5:
-                return r.Empty(*this, -1) ? r.At(-1) : r.At(3);
-            case 6:
-                return r.At(-1);
-            case 7:
-                return r.Empty(*this, -1) ? r.At(-1) : r.At(2);
-            default:
-                return std::nullopt;
+        if (run->Rule == 0) {
+            return std::nullopt;
         }
+        return rules::RunRuleCell(run->Rule, *this, rules::RunCells(run->Entry));
     }
 
   private:
@@ -220,7 +196,7 @@ std::optional<Point> ComputerMove(GameState& state, RandomSource& random, RunCat
     // The lists of the board the rules saw, whichever rule chose; none on a full board, where
     // the move stops before it would collect them.
     lists.Clear();
-    const std::optional<Point> placed = rules::PlayMoveLazily(state, FastView(bits, scan), random);
+    const std::optional<Point> placed = rules::PlayMove(state, FastView(bits, scan), random);
     if (placed) {
         Collect(bits, lists);
     }
@@ -234,7 +210,7 @@ std::optional<Point> ComputerMove(GameState& state, RandomSource& random) {
         RunCatalogue lists;
         return LiteralComputerMove(state, random, lists);
     }
-    return rules::PlayMoveLazily(state, FastView(bits, scan), random);
+    return rules::PlayMove(state, FastView(bits, scan), random);
 }
 
 }  // namespace gomoku

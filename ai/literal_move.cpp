@@ -1,5 +1,6 @@
 #include "ai/literal_move.h"
 
+#include <cstddef>
 #include <optional>
 
 #include "ai/move_rules.h"
@@ -26,22 +27,6 @@ std::optional<Point> LiteralFiveByTrial(GameState& state, std::uint8_t value) {
     return std::nullopt;
 }
 
-namespace {
-
-// The cell k steps from (x, y) along a direction.
-struct Ray {
-    int x;
-    int y;
-    Step s;
-
-    int X(int k) const { return x + k * s.dX; }
-    int Y(int k) const { return y + k * s.dY; }
-    bool On(int k) const { return OnBoard(X(k), Y(k)); }
-    Point At(int k) const { return {X(k), Y(k)}; }
-};
-
-}  // namespace
-
 // Rules 3 and 4: three of value in four adjacent cells with one gap, both outer cells empty.
 // At each stone the gap at step 2 is tried before the gap at step 1, direction by direction.
 std::optional<Point> LiteralSplitThree(const Board& board, std::uint8_t value) {
@@ -51,11 +36,14 @@ std::optional<Point> LiteralSplitThree(const Board& board, std::uint8_t value) {
                 continue;
             }
             for (std::uint8_t dir = DirRight; dir <= DirDownLeft; ++dir) {
-                const Ray r{x, y, DirectionStep(dir)};
+                const rules::RunCells r({x, y}, dir);
                 if (!r.On(-1) || !r.On(4)) {
                     continue;
                 }
-                auto is = [&](int k, std::uint8_t v) { return board[r.X(k)][r.Y(k)] == v; };
+                auto is = [&](int k, std::uint8_t v) {
+                    const Point c = r.At(k);
+                    return board[c.X][c.Y] == v;
+                };
                 if (!is(-1, Empty) || !is(3, value) || !is(4, Empty)) {
                     continue;
                 }
@@ -73,19 +61,22 @@ std::optional<Point> LiteralSplitThree(const Board& board, std::uint8_t value) {
 
 namespace {
 
-// The board read cell by cell through its checked index.
+// The board read cell by cell through its checked index, with the run lists of the board as
+// the move found it.
 class LiteralView {
   public:
-    explicit LiteralView(const Board& board) : board_(board) {}
+    LiteralView(const Board& board, const RunCatalogue& lists) : board_(board), lists_(lists) {}
 
     bool IsEmpty(int x, int y) const { return OnBoard(x, y) && board_[x][y] == Empty; }
 
     template <class F>
-    void ForEachStone(std::uint8_t value, F&& f) const {
+    void ForEachOwnStone(F&& f) const {
         for (int x = 0; x < BoardSize; ++x) {
             for (int y = 0; y < BoardSize; ++y) {
-                if (board_[x][y] == value) {
-                    f(x, y);
+                if (board_[x][y] == ComputerStone) {
+                    f(x, y, [&](std::size_t k) {
+                        return IsEmpty(x + rules::Neighbours[k].dX, y + rules::Neighbours[k].dY);
+                    });
                 }
             }
         }
@@ -114,16 +105,17 @@ class LiteralView {
     }
 
     bool IsFull() const { return board_.IsFull(); }
-    void Collect(RunCatalogue& lists) const { lists.Collect(board_); }
     std::optional<Point> FiveByTrial(GameState& state, std::uint8_t value) const {
         return LiteralFiveByTrial(state, value);
     }
     std::optional<Point> SplitThree(std::uint8_t value) const {
         return LiteralSplitThree(board_, value);
     }
+    std::optional<Point> RunRules() const { return rules::RunRules(*this, lists_); }
 
   private:
     const Board& board_;
+    const RunCatalogue& lists_;
 };
 
 }  // namespace
@@ -131,7 +123,12 @@ class LiteralView {
 std::optional<Point> LiteralComputerMove(GameState& state, RandomSource& random,
                                          RunCatalogue& lists) {
     lists.Clear();
-    return rules::PlayMove(state, LiteralView(state.Board), random, lists);
+    // Collected whichever rule chooses, so that the lists are always those of the move; none on
+    // a full board, where nothing is played.
+    if (!state.Board.IsFull()) {
+        lists.Collect(state.Board);
+    }
+    return rules::PlayMove(state, LiteralView(state.Board, lists), random);
 }
 
 }  // namespace gomoku

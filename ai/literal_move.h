@@ -9,7 +9,7 @@
 
 namespace gomoku {
 
-// The computer player as first written: one full-board CheckFive per trial stone. ComputerMove
+// The straightforward computer player: one full-board CheckFive per trial stone. ComputerMove
 // falls back on it for boards that already hold a five, where a trial stone's five need not
 // pass through the trial stone; the tests hold the fast player against it.
 std::optional<Point> LiteralComputerMove(GameState& state, RandomSource& random,

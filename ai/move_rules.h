@@ -1,5 +1,7 @@
 #pragma once
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -8,19 +10,7 @@
 #include "game/random_source.h"
 
 // The computer player's steps that do not depend on how the board is read, written once for
-// both players. A view of the board offers:
-//   bool IsEmpty(int x, int y)                   the cell lies on the board and is empty
-//   void ForEachStone(std::uint8_t v, F f)       f(x, y) at each stone of v, in walk order
-//   bool CentreHasEmptyCell()
-//   Point FirstEmptyCell()                       in walk order; the board has one
-//   bool IsFull()
-//   void Collect(Lists& lists)                   the collection scan, into lists the caller cleared
-//   std::optional<Point> FiveByTrial(GameState&, std::uint8_t v)    rules 1 and 2
-//   std::optional<Point> SplitThree(std::uint8_t v)                  rules 3 and 4
-// and its lists PairRuns, TripleRuns and UserTripleRuns walk as runs with X, Y and Dir. A view
-// for PlayMoveLazily offers, instead of Collect:
-//   std::optional<Point> RunRules()              rules 5 to 7
-//   void NeighbourWalk(Point& candidate)         as NeighbourWalk below
+// both players over a view of the board (BoardView below).
 
 namespace gomoku::rules {
 
@@ -45,24 +35,27 @@ Point DefaultMove(const Board& board, const View& view, RandomSource& random) {
     return view.FirstEmptyCell();
 }
 
+// The five neighbours that the neighbour walk may step to, in the order it picks them.
+inline constexpr Step Neighbours[5] = {{1, 0}, {1, 1}, {0, 1}, {-1, 0}, {0, -1}};
+
 // Moves the candidate next to each own stone in turn; which neighbour is tried depends on the
 // candidate of that moment, so each move of it steers the next.
 template <class View>
 void NeighbourWalk(const View& view, Point& candidate) {
-    static constexpr Step kNeighbour[5] = {{1, 0}, {1, 1}, {0, 1}, {-1, 0}, {0, -1}};
-    view.ForEachStone(ComputerStone, [&](int x, int y) {
-        const Step n = kNeighbour[(candidate.X + candidate.Y) % 5];
-        if (view.IsEmpty(x + n.dX, y + n.dY)) {
-            candidate = {x + n.dX, y + n.dY};
+    view.ForEachOwnStone([&](int x, int y, const auto& open) {
+        const auto k = static_cast<std::size_t>((candidate.X + candidate.Y) % 5);
+        if (open(k)) {
+            candidate = {x + Neighbours[k].dX, y + Neighbours[k].dY};
         }
     });
 }
 
-// The cells of a listed run, counted in steps k along its direction from its start cell.
+// The cells of a run, counted in steps k along its direction from its start cell.
 class RunCells {
   public:
+    RunCells(Point start, std::uint8_t dir) : x_(start.X), y_(start.Y), s_(DirectionStep(dir)) {}
     template <class Run>
-    explicit RunCells(const Run& run) : x_(run.X), y_(run.Y), s_(DirectionStep(run.Dir)) {}
+    explicit RunCells(const Run& run) : RunCells({run.X, run.Y}, run.Dir) {}
 
     Point At(int k) const { return {x_ + k * s_.dX, y_ + k * s_.dY}; }
     bool On(int k) const { return OnBoard(x_ + k * s_.dX, y_ + k * s_.dY); }
@@ -77,52 +70,44 @@ class RunCells {
     Step s_;
 };
 
-// Rule 5: an own three with at least three of the two cells on either side empty.
-template <class View, class List>
-std::optional<Point> ExtendThree(const View& view, const List& triples) {
-    for (const auto& run : triples) {
-        const RunCells r(run);
-        if (!r.On(-2) || !r.On(4)) {
-            continue;
-        }
-        const bool before = r.Empty(view, -1);
-        const bool after = r.Empty(view, 3);
-        const int open = before + r.Empty(view, -2) + after + r.Empty(view, 4);
-        if (open < 3) {
-            continue;
-        }
-        if (before) {
-            return r.At(-1);
-        }
-        if (after) {
-            return r.At(3);
-        }
+// Rules 5 to 7, by their numbers: whether the rule takes a run of its list, and the cell it
+// then plays.
+//   5: an own three with at least three of the two cells on either side empty;
+//   6: the user's three with both ends empty;
+//   7: an own pair with an empty end.
+template <class View>
+bool TakesRun(int rule, const View& view, const RunCells& r) {
+    switch (rule) {
+        case 5:
+            return r.On(-2) && r.On(4) &&
+                   r.Empty(view, -2) + r.Empty(view, -1) + r.Empty(view, 3) + r.Empty(view, 4) >= 3;
+        case 6:
+            return r.Empty(view, -1) && r.Empty(view, 3);
+        case 7:
+            return r.Empty(view, -1) || r.Empty(view, 2);
+        default:
+            return false;
     }
-    return std::nullopt;
 }
 
-// Rule 6: the user's three with both ends empty is blocked at the end before it.
-template <class View, class List>
-std::optional<Point> BlockOpenThree(const View& view, const List& userTriples) {
-    for (const auto& run : userTriples) {
-        const RunCells r(run);
-        if (r.Empty(view, -1) && r.Empty(view, 3)) {
-            return r.At(-1);
-        }
+// The end before the run where it is empty, else the one after it; rule 6 takes only runs
+// whose end before is empty. Of a three that rule 5 takes, three of the four cells counted are
+// empty, so one of its ends is.
+template <class View>
+Point RunRuleCell(int rule, const View& view, const RunCells& r) {
+    if (rule == 6 || r.Empty(view, -1)) {
+        return r.At(-1);
     }
-    return std::nullopt;
+    return r.At(rule == 5 ? 3 : 2);
 }
 
-// Rule 7: an own pair is extended at the end before it, else at the end after it.
+// The cell of the first run of the list that the rule takes.
 template <class View, class List>
-std::optional<Point> ExtendPair(const View& view, const List& pairs) {
-    for (const auto& run : pairs) {
+std::optional<Point> FirstRunTaken(int rule, const View& view, const List& runs) {
+    for (const auto& run : runs) {
         const RunCells r(run);
-        if (r.Empty(view, -1)) {
-            return r.At(-1);
-        }
-        if (r.Empty(view, 2)) {
-            return r.At(2);
+        if (TakesRun(rule, view, r)) {
+            return RunRuleCell(rule, view, r);
         }
     }
     return std::nullopt;
@@ -131,48 +116,38 @@ std::optional<Point> ExtendPair(const View& view, const List& pairs) {
 // Rules 5 to 7 over the lists, in their order.
 template <class View, class Lists>
 std::optional<Point> RunRules(const View& view, const Lists& lists) {
-    std::optional<Point> rule = ExtendThree(view, lists.TripleRuns);
+    std::optional<Point> rule = FirstRunTaken(5, view, lists.TripleRuns);
     if (!rule)
-        rule = BlockOpenThree(view, lists.UserTripleRuns);
+        rule = FirstRunTaken(6, view, lists.UserTripleRuns);
     if (!rule)
-        rule = ExtendPair(view, lists.PairRuns);
+        rule = FirstRunTaken(7, view, lists.PairRuns);
     return rule;
 }
 
-// One call: the default move, the neighbour walk, the collection scan, the first rule that
-// chooses a cell, and the stone on the cell chosen. Nothing on a full board.
-template <class View, class Lists>
-std::optional<Point> PlayMove(GameState& state, const View& view, RandomSource& random,
-                              Lists& lists) {
-    if (view.IsFull()) {
-        return std::nullopt;
-    }
-    Point candidate = DefaultMove(state.Board, view, random);
-    NeighbourWalk(view, candidate);
-    view.Collect(lists);
+// What the steps read of a board.
+template <class V>
+concept BoardView = requires(const V& view, GameState& state, std::uint8_t value, Point& cell) {
+    // The cell lies on the board and is empty.
+    { view.IsEmpty(0, 0) } -> std::same_as<bool>;
+    // f(x, y, open) at each stone of 2, in walk order; open(k) says whether Neighbours[k] of it
+    // lies on the board and is empty.
+    view.ForEachOwnStone([](int, int, const auto&) {});
+    { view.CentreHasEmptyCell() } -> std::same_as<bool>;
+    // In walk order; the board has one.
+    { view.FirstEmptyCell() } -> std::same_as<Point>;
+    { view.IsFull() } -> std::same_as<bool>;
+    // Rules 1 and 2, then 3 and 4, for one colour; then 5 to 7.
+    { view.FiveByTrial(state, value) } -> std::same_as<std::optional<Point>>;
+    { view.SplitThree(value) } -> std::same_as<std::optional<Point>>;
+    { view.RunRules() } -> std::same_as<std::optional<Point>>;
+};
 
-    std::optional<Point> rule = view.FiveByTrial(state, ComputerStone);
-    if (!rule)
-        rule = view.FiveByTrial(state, UserStone);
-    if (!rule)
-        rule = view.SplitThree(ComputerStone);
-    if (!rule)
-        rule = view.SplitThree(UserStone);
-    if (!rule)
-        rule = RunRules(view, lists);
-    if (rule) {
-        candidate = *rule;
-    }
-    state.Board[candidate.X][candidate.Y] = ComputerStone;
-    return candidate;
-}
-
-// PlayMove with each step done only when its result is used: rules 5 to 7 (the view's
-// RunRules, which may read the runs from wherever it likes) only when rules 1 to 4 choose
-// nothing, and the neighbour walk only when no rule chooses. Neither draws nor changes the
-// board, so the draws, the cell and the record are PlayMove's.
-template <class View>
-std::optional<Point> PlayMoveLazily(GameState& state, const View& view, RandomSource& random) {
+// One call: the default move, the first rule that chooses a cell, else the neighbour walk, and
+// the stone on the cell chosen. Nothing on a full board. Each step is done only when its result
+// is used: rules 5 to 7 only when rules 1 to 4 choose nothing, the walk only when no rule
+// chooses; neither draws nor changes the board.
+template <BoardView View>
+std::optional<Point> PlayMove(GameState& state, const View& view, RandomSource& random) {
     if (view.IsFull()) {
         return std::nullopt;
     }
@@ -190,7 +165,7 @@ std::optional<Point> PlayMoveLazily(GameState& state, const View& view, RandomSo
     if (rule) {
         candidate = *rule;
     } else {
-        view.NeighbourWalk(candidate);
+        NeighbourWalk(view, candidate);
     }
     state.Board[candidate.X][candidate.Y] = ComputerStone;
     return candidate;

@@ -42,10 +42,7 @@ struct ScalarOps {
     static int Count(const std::uint32_t* columns, int n) {
         int count = 0;
         for (int x = 0; x < n; ++x) {
-            std::uint32_t v = columns[x];
-            v = v - ((v >> 1) & 0x55555555u);
-            v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
-            count += static_cast<int>((((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+            count += std::popcount(columns[x]);
         }
         return count;
     }

@@ -1,181 +1,21 @@
 #include "engine/protocol_session.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <system_error>
 
 #include "ai/computer_move.h"
 #include "engine/engine_info.h"
+#include "engine/protocol_text.h"
 
 namespace gomoku::engine {
 
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
-constexpr std::size_t kQuoteLimit = 40;
-
-bool IsLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && IsBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-// Input echoed in a reply: short, and printable so that it cannot break the reply's line.
-std::string Quote(std::string_view s) {
-    std::string out = "'";
-    for (std::size_t i = 0; i < s.size() && i < kQuoteLimit; ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        out.push_back(c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?');
-    }
-    if (s.size() > kQuoteLimit) {
-        out += "...";
-    }
-    return out + "'";
-}
 
 std::string Error(std::string_view word, std::string_view message) {
     return "ERROR " + std::string(word) + ": " + std::string(message);
-}
-
-std::string CellText(std::int64_t x, std::int64_t y) {
-    return std::to_string(x) + "," + std::to_string(y);
-}
-
-// A whole decimal number, signed; anything else leaves a reason in error.
-std::optional<std::int64_t> ParseInteger(std::string_view text, std::string& error) {
-    text = Trim(text);
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        error = "number " + Quote(text) + " is too large";
-        return std::nullopt;
-    }
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        error = text.empty() ? "a number is missing" : "malformed number " + Quote(text);
-        return std::nullopt;
-    }
-    return value;
-}
-
-template <std::size_t Count>
-using Numbers = std::array<std::int64_t, Count>;
-
-// Exactly Count numbers separated by commas, e.g. "10,7".
-template <std::size_t Count>
-std::optional<Numbers<Count>> ParseNumbers(std::string_view text, std::string_view shape,
-                                           std::string& error) {
-    Numbers<Count> numbers{};
-    std::string_view rest = text;
-    for (std::size_t i = 0; i < Count; ++i) {
-        const std::size_t comma = rest.find(',');
-        const bool last = i + 1 == Count;
-        if (last != (comma == std::string_view::npos)) {
-            error = "expected " + std::string(shape) + ", got " + Quote(Trim(text));
-            return std::nullopt;
-        }
-        const std::optional<std::int64_t> n = ParseInteger(rest.substr(0, comma), error);
-        if (!n) {
-            error += " in " + Quote(Trim(text));
-            return std::nullopt;
-        }
-        numbers[i] = *n;
-        rest = last ? std::string_view{} : rest.substr(comma + 1);
-    }
-    return numbers;
-}
-
-struct PlainStone {
-    int x = 0;
-    int y = 0;
-    int owner = 0;
-};
-
-// One or two digits at the start of [at, end): their value and where they end; next is nullptr
-// when there is no digit. Inline, with the parse below, so that a block's lines are read in one
-// tight loop.
-struct SmallNumber {
-    int value = 0;
-    const char* next = nullptr;
-};
-inline SmallNumber ReadSmallNumber(const char* at, const char* end) {
-    if (at == end || !IsDigit(*at)) {
-        return {};
-    }
-    int value = *at++ - '0';
-    if (at != end && IsDigit(*at)) {
-        value = value * 10 + (*at++ - '0');
-    }
-    return {value, at};
-}
-
-// A stone as managers write it, "x,y,f" in one or two digits each, at the start of [at, end):
-// where it ends, or nullptr when the bytes do not start so.
-inline const char* ParsePlainStone(const char* at, const char* end, PlainStone& stone) {
-    const SmallNumber x = ReadSmallNumber(at, end);
-    if (x.next == nullptr || x.next == end || *x.next != ',') {
-        return nullptr;
-    }
-    const SmallNumber y = ReadSmallNumber(x.next + 1, end);
-    if (y.next == nullptr || y.next == end || *y.next != ',') {
-        return nullptr;
-    }
-    const SmallNumber owner = ReadSmallNumber(y.next + 1, end);
-    stone = {x.value, y.value, owner.value};
-    return owner.next;
-}
-
-std::optional<Point> ToCell(std::int64_t x, std::int64_t y, std::string& error) {
-    if (x < 0 || x >= BoardSize || y < 0 || y >= BoardSize) {
-        error = "coordinates " + CellText(x, y) + " are outside 0..19";
-        return std::nullopt;
-    }
-    return Point{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
-}
-
-std::optional<Point> ParseCell(std::string_view text, std::string& error) {
-    const auto numbers = ParseNumbers<2>(text, "X,Y", error);
-    if (!numbers) {
-        return std::nullopt;
-    }
-    return ToCell((*numbers)[0], (*numbers)[1], error);
-}
-
-// Two or three whole numbers separated by commas, the way a block's stones are written ("9,9" or
-// "9,9,1"), whatever their values.
-bool IsNumberLine(std::string_view line) {
-    for (std::size_t fields = 1;; ++fields) {
-        const std::size_t comma = line.find(',');
-        std::string_view field = Trim(line.substr(0, comma));
-        if (!field.empty() && field.front() == '-') {
-            field.remove_prefix(1);
-        }
-        if (field.empty() || !std::all_of(field.begin(), field.end(), IsDigit)) {
-            return false;
-        }
-        if (comma == std::string_view::npos) {
-            return fields == 2 || fields == 3;
-        }
-        line.remove_prefix(comma + 1);
-    }
 }
 
 // A BOARD owner as a cell value: 1 is ours; 2 the opponent's, and so is 3, the stones of a
@@ -184,18 +24,24 @@ std::uint8_t StoneOf(std::int64_t owner) {
     return owner == 1 ? ComputerStone : UserStone;
 }
 
-// The stone into the block's board if its cell is on the board and still empty, and its owner
-// is one of the three.
-bool PlaceStone(Board& board, const PlainStone& stone) {
-    if (stone.x >= BoardSize || stone.y >= BoardSize || stone.owner < 1 || stone.owner > 3) {
-        return false;
+// What stands against a stone of a block.
+enum class StoneFault { None, OffBoard, Owner, Taken };
+
+// The one check of a block's stone: its cell on the board and still empty, its owner one of the
+// three. The stone goes into the block's board only when nothing stands against it.
+StoneFault PlaceStone(Board& board, std::int64_t x, std::int64_t y, std::int64_t owner) {
+    if (x < 0 || x >= BoardSize || y < 0 || y >= BoardSize) {
+        return StoneFault::OffBoard;
     }
-    std::uint8_t& value = board[stone.x][stone.y];
+    if (owner < 1 || owner > 3) {
+        return StoneFault::Owner;
+    }
+    std::uint8_t& value = board[static_cast<int>(x)][static_cast<int>(y)];
     if (value != Empty) {
-        return false;
+        return StoneFault::Taken;
     }
-    value = StoneOf(stone.owner);
-    return true;
+    value = StoneOf(owner);
+    return StoneFault::None;
 }
 
 bool IsEmptyBoard(const Board& board) {
@@ -484,7 +330,7 @@ bool ProtocolSession::SetPlainStone(std::string_view line) {
     const char* const end = line.data() + line.size();
     PlainStone stone;
     if (!TakesPlainStones() || ParsePlainStone(line.data(), end, stone) != end ||
-        !PlaceStone(block_->board, stone)) {
+        PlaceStone(block_->board, stone.x, stone.y, stone.owner) != StoneFault::None) {
         return false;
     }
     ++block_->lines;
@@ -507,7 +353,7 @@ std::size_t ProtocolSession::TakePlainStones(std::string_view input) {
         }
         // A CR last in the input may yet be followed by its LF: that line is left to the reader.
         const bool ended = *lineEnd == '\n' || (*lineEnd == '\r' && lineEnd + 1 != end);
-        if (!ended || !PlaceStone(block.board, stone)) {
+        if (!ended || PlaceStone(block.board, stone.x, stone.y, stone.owner) != StoneFault::None) {
             break;
         }
         ++block.lines;
@@ -522,21 +368,20 @@ std::size_t ProtocolSession::TakePlainStones(std::string_view input) {
 void ProtocolSession::AddBoardLine(std::string_view line) {
     PendingBlock& block = *block_;
     std::string error;
-    const auto numbers = ParseNumbers<3>(line, "X,Y,F", error);
-    std::optional<Point> cell;
-    if (numbers) {
-        cell = ToCell((*numbers)[0], (*numbers)[1], error);
-    }
-    if (cell) {
-        const std::int64_t owner = (*numbers)[2];
-        std::uint8_t& value = block.board[cell->X][cell->Y];
-        if (owner < 1 || owner > 3) {
-            error = "stone owner " + std::to_string(owner) + " is not 1, 2 or 3";
-        } else if (value != Empty) {
-            error = "cell " + CellText(cell->X, cell->Y) + " is given twice";
-        } else {
-            value = StoneOf(owner);
-            return;
+    if (const auto numbers = ParseNumbers<3>(line, "X,Y,F", error)) {
+        const auto [x, y, owner] = *numbers;
+        switch (PlaceStone(block.board, x, y, owner)) {
+            case StoneFault::None:
+                return;
+            case StoneFault::OffBoard:
+                error = OffBoardText(x, y);
+                break;
+            case StoneFault::Owner:
+                error = "stone owner " + std::to_string(owner) + " is not 1, 2 or 3";
+                break;
+            case StoneFault::Taken:
+                error = "cell " + CellText(x, y) + " is given twice";
+                break;
         }
     }
     block.error = "line " + std::to_string(block.lines) + ": " + error;

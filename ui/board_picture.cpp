@@ -121,8 +121,8 @@ QRegion BoardPicture::Update(QImage& picture, Board& pictured, const Board& boar
     const uchar* const from = grid_.constBits();
     const qsizetype line = picture.bytesPerLine();
     changedCells([&](int x, int y) {
-        const qsizetype left = qsizetype{ratio} * (Origin + x * Cell) * 4;
-        const qsizetype top = qsizetype{ratio} * (Origin + y * Cell);
+        const qsizetype left = qsizetype{ratio} * CellEdge(x) * 4;
+        const qsizetype top = qsizetype{ratio} * CellEdge(y);
         const std::size_t bytes = std::size_t(ratio) * Cell * 4;
         for (qsizetype row = top; row < top + ratio * Cell; ++row) {
             std::memcpy(to + row * line + left, from + row * line + left, bytes);

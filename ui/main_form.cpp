@@ -192,21 +192,21 @@ void TMainForm::StonePlaced(gomoku::Point cell, std::uint8_t colour) {
         return;
     }
     if (colour == gomoku::ComputerStone) {
-        heard_.computerStone = cell;
-        heard_.computerStoneTold = false;
+        news_.computerStone = cell;
+        news_.computerStoneTold = false;
     } else {
-        heard_.userStone = cell;
-        heard_.userStoneTold = false;
+        news_.userStone = cell;
+        news_.userStoneTold = false;
     }
 }
 
 void TMainForm::OutcomeChanged(const gomoku::GameOutcome& outcome) {
     if (outcome.State == gomoku::GameOutcome::Kind::Open) {
         // A new game: nothing of the last one is left to tell.
-        heard_ = {};
+        news_ = {};
         board_->ForgetStones();
     }
-    heard_.outcome = outcome;
+    news_.outcome = outcome;
 }
 
 void TMainForm::TellAnswer(std::string_view ending) {
@@ -215,8 +215,8 @@ void TMainForm::TellAnswer(std::string_view ending) {
         told = true;
         return tell ? std::optional<QPoint>(QPoint(stone->X, stone->Y)) : std::nullopt;
     };
-    const std::optional<QPoint> user = untold(heard_.userStone, heard_.userStoneTold);
-    const std::optional<QPoint> computer = untold(heard_.computerStone, heard_.computerStoneTold);
+    const std::optional<QPoint> user = untold(news_.userStone, news_.userStoneTold);
+    const std::optional<QPoint> computer = untold(news_.computerStone, news_.computerStoneTold);
     if (user || computer) {
         board_->Tell(gomoku::ui::MoveNews(user, computer, gomoku::ui::Text(ending)));
     }
@@ -224,7 +224,7 @@ void TMainForm::TellAnswer(std::string_view ending) {
 
 std::string_view TMainForm::OutcomeText() const {
     using namespace gomoku;
-    const GameOutcome& outcome = heard_.outcome;
+    const GameOutcome& outcome = news_.outcome;
     if (outcome.State == GameOutcome::Kind::Open) {
         return ui::UserToMoveText;
     }
@@ -283,13 +283,10 @@ void TMainForm::ShanShuoTimerTimer() {
 }
 
 void TMainForm::N2Click() {
-    // A failure is reported, at once or, once xdg-open has ended, by the application; the game
-    // is not touched either way.
+    // The application's handler of http and https addresses opens it, and reports a failure
+    // once xdg-open has ended; the game is not touched either way.
     Guarded([] {
-        const QUrl url(gomoku::ui::Text(gomoku::ui::HomePage), QUrl::StrictMode);
-        if (!QDesktopServices::openUrl(url)) {
-            gomoku::ui::GomokuApplication::ShowOpenUrlFailure(url);
-        }
+        QDesktopServices::openUrl(QUrl(gomoku::ui::Text(gomoku::ui::HomePage), QUrl::StrictMode));
     });
     FocusBoard();
 }

@@ -38,7 +38,12 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     explicit TMainForm(RandomFactory makeRandom);
     ~TMainForm() override;
 
-    // The window's components; the window owns them.
+    // The window's components, under their old names; the window owns them.
+    //   N1             the menu 初始化 ("initialise", the new games) on the menu bar, a QMenu
+    //   N2             the command Kestrova软件主站 (the home page) on the menu bar, a QAction
+    //   N3, N4, N5     the commands of N1: user first, computer first, automatic game
+    //   ShanShuoTimer  the 300 ms timer (闪烁, "blink") that blinks the winning five
+    //   SkinData1      the skin: the style sheet of the menus and the boxes
     QMenuBar* MainMenu = nullptr;
     QMenu* N1 = nullptr;
     QAction* N2 = nullptr;
@@ -59,7 +64,8 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     void N4Click();
     void N5Click();
 
-    // Paints the whole board; it is on the screen when this returns.
+    // Shows the board as it stands, repainting only what changed; it is on the screen when this
+    // returns.
     void DrawBoard();
 
     gomoku::GameState& State() { return game_->State(); }
@@ -67,14 +73,14 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     gomoku::ui::BoardWidget* BoardArea() const { return board_; }
 
     // What the game has told the window of the game on the board, for a screen reader.
-    struct Heard {
+    struct GameNews {
         gomoku::GameOutcome outcome;
         std::optional<gomoku::Point> computerStone;  // the computer's last stone
         bool computerStoneTold = true;               // and whether a screen reader was told
         std::optional<gomoku::Point> userStone;      // the same of the user's last stone
         bool userStoneTold = true;
     };
-    const Heard& News() const { return heard_; }
+    const GameNews& News() const { return news_; }
 
     // GameView
     void Redraw() override { DrawBoard(); }
@@ -111,7 +117,7 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     std::unique_ptr<gomoku::Game> game_;
     gomoku::ui::BoardWidget* board_ = nullptr;
     bool autoGame_ = false;  // the game on the board is an automatic one
-    Heard heard_;
+    GameNews news_;
 };
 
 // The one main window, set before its creation handler runs.

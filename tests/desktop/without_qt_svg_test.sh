@@ -39,15 +39,16 @@ if ctest --test-dir "$build" -N | grep -q ' desktop\.'; then
 fi
 
 # The programs and the tests of the core and the window.
-if ! cmake --build "$build" -j 4 --target kestrova-gomoku pbrain-kestrova core_tests \
-  main_form_test >"$work/build.log" 2>&1; then
+if ! cmake --build "$build" -j 4 --target kestrova-gomoku pbrain-kestrova game_tests \
+  ai_tests main_form_test >"$work/build.log" 2>&1; then
   tail -n 60 "$work/build.log"
   fail "the build fails without Qt Svg"
 fi
 "$build/ui/kestrova-gomoku" --version | grep -q '^kestrova-gomoku ' || fail "kestrova-gomoku --version"
 printf 'START 20\nBEGIN\nEND\n' | "$build/engine/pbrain-kestrova" | grep -qx 'OK' ||
   fail "pbrain-kestrova does not start a game"
-"$build/tests/core/core_tests" --gtest_brief=1 || fail "the core's tests"
+"$build/tests/game/game_tests" --gtest_brief=1 || fail "the core's tests"
+"$build/tests/ai/ai_tests" --gtest_brief=1 || fail "the core's tests"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" -R '^ui\.main_form_test$' --output-on-failure ||
   fail "the window's tests"
 

@@ -531,9 +531,7 @@ void CheckScans(const GameState& s) {
     const std::optional<Point> cell = rules::RunRules(view, *lists);
     Require((run->Rule != 0) == cell.has_value(), "the run rules' masks and lists disagree");
     if (cell) {
-        const rules::RunCells r(run->Entry);
-        const bool before = run->Rule == 6 || r.Empty(view, -1);
-        Require(*cell == (before ? r.At(-1) : r.At(run->Rule == 5 ? 3 : 2)),
+        Require(*cell == rules::RunRuleCell(run->Rule, view, rules::RunCells(run->Entry)),
                 "the run rules' masks and lists choose different cells");
     }
 }

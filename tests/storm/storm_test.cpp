@@ -28,6 +28,7 @@
 #include <random>
 
 #include "game/board.h"
+#include "game/cell_pixels.h"
 #include "game/five_in_row.h"
 #include "game/game_state.h"
 #include "game/texts.h"
@@ -298,7 +299,8 @@ class StormTest final : public QObject {
                 }
             }
         }
-        return {25 + 25 * cell.x() + Below(25), 25 + 25 * cell.y() + Below(25)};
+        return {gomoku::CellEdge(cell.x()) + Below(gomoku::CellPixels),
+                gomoku::CellEdge(cell.y()) + Below(gomoku::CellPixels)};
     }
 
     Qt::MouseButton Button() {
@@ -589,7 +591,7 @@ class StormTest final : public QObject {
     // Opened, played and closed: nothing left behind, and no picture of a redraw kept.
     void cleanStartAndShutdown() {
         for (int x = 0; x < 6; ++x) {
-            Click(QPoint(37 + 25 * x, 37), false);
+            Click(QPoint(gomoku::CellCentre(x), gomoku::CellCentre(0)), false);
         }
         form_->N4->trigger();
         form_->N5->trigger();

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "game/cell_pixels.h"
 #include "game/game_state.h"
 #include "ui/board_widget.h"
 #include "ui/build_settings.h"
@@ -81,7 +82,8 @@ class HomePageTest final : public QObject {
         });
         const std::unique_ptr<TMainForm> form = gomoku::uitest::MakeShownForm(11);
         QVERIFY(form);
-        QTest::mouseClick(form->BoardArea(), Qt::LeftButton, {}, QPoint(37 + 25 * 3, 37 + 25 * 3));
+        QTest::mouseClick(form->BoardArea(), Qt::LeftButton, {},
+                          QPoint(gomoku::CellCentre(3), gomoku::CellCentre(3)));
         QVERIFY(closer.Seen().isEmpty());
         const gomoku::GameState before = form->State();
         QCOMPARE(form->State().Board[3][3], gomoku::UserStone);
@@ -114,7 +116,8 @@ class HomePageTest final : public QObject {
         QVERIFY(form->State() == before);
         QVERIFY(!form->ShanShuoTimer->isActive());
         // And the board still takes a move.
-        QTest::mouseClick(form->BoardArea(), Qt::LeftButton, {}, QPoint(37 + 25 * 8, 37 + 25 * 8));
+        QTest::mouseClick(form->BoardArea(), Qt::LeftButton, {},
+                          QPoint(gomoku::CellCentre(8), gomoku::CellCentre(8)));
         QCOMPARE(form->State().Board[8][8], gomoku::UserStone);
     }
 };

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "game/board.h"
+#include "game/cell_pixels.h"
 #include "game/texts.h"
 #include "ui/board_widget.h"
 #include "ui/main_form.h"
@@ -83,7 +84,8 @@ class MessageBoxTest final : public QObject {
             for (int x = 0; x < 4; ++x) {
                 form->State().Board[x][5] = gomoku::UserStone;
             }
-            QTest::mouseClick(form->BoardArea(), Qt::LeftButton, {}, QPoint(37 + 25 * 4, 162));
+            QTest::mouseClick(form->BoardArea(), Qt::LeftButton, {},
+                              QPoint(gomoku::CellCentre(4), gomoku::CellCentre(5)));
         } else {
             QTest::mouseClick(form->BoardArea(), Qt::LeftButton, {}, QPoint(540, 100));
         }

@@ -405,9 +405,7 @@ std::string CompareScans(const GameState& position) {
         // no cell.
         std::optional<Point> named;
         if (run->Rule != 0) {
-            const rules::RunCells r(run->Entry);
-            const int after = run->Rule == 5 ? 3 : 2;
-            named = run->Rule == 6 || r.Empty(view, -1) ? r.At(-1) : r.At(after);
+            named = rules::RunRuleCell(run->Rule, view, rules::RunCells(run->Entry));
         }
         if (named != cell) {
             out << "rule " << int{run->Rule} << " at (" << run->Entry.X << ", " << run->Entry.Y
