@@ -239,7 +239,7 @@ void BoardWidget::ReportFocus() const {
 
 // From the stones, not the picture: a blink renames nothing.
 void BoardWidget::ReportChangedCells() {
-    if (!QAccessible::isActive()) {
+    if (!QAccessible::isActive() || (game_->BlinkHidden == 0 && reported_ == game_->Board)) {
         return;
     }
     BoardAccessible* board = nullptr;
