@@ -128,6 +128,10 @@ class OrcaSession:
         self.home.cleanup()
 
     def _start(self):
+        # Without the locale Orca would speak its own words in English, unnoticed.
+        known = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+        if not any(name.lower().replace("-", "") == "zh_cn.utf8" for name in known):
+            fail(f"the locale {LOCALE} is not generated: run scripts/install-deps")
         home = self.home.name
         runtime = os.path.join(home, "runtime")
         os.mkdir(runtime, 0o700)
