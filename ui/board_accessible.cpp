@@ -44,11 +44,29 @@ class BoxAccessible final : public QAccessibleWidget {
     }
 };
 
-// The board's news, read out the moment it shows.
+// The board's news, read out the moment it shows. It has no name: a screen reader takes the
+// text from the label inside.
 class NewsAccessible final : public QAccessibleWidget {
   public:
     explicit NewsAccessible(QWidget* news) : QAccessibleWidget(news, QAccessible::Notification) {}
 };
+
+QString StoneWord(std::uint8_t value) {
+    return Text(value == UserStone       ? BlackStoneText
+                : value == ComputerStone ? WhiteStoneText
+                                         : EmptyCellText);
+}
+
+QString LineStones(std::string_view each, const QList<LineStone>& stones) {
+    if (stones.isEmpty()) {
+        return Text(NoStonesText);
+    }
+    QStringList said;
+    for (const LineStone& stone : stones) {
+        said.append(Text(each).arg(stone.at + 1).arg(StoneWord(stone.value)));
+    }
+    return said.join(Text(CellSeparatorText));
+}
 
 QAccessibleInterface* MakeInterface(const QString& key, QObject* object) {
     if (key == QLatin1String("QWidget") && object->objectName() == QLatin1String("News") &&
@@ -71,10 +89,43 @@ QString CellPlace(QPoint cell) {
 }
 
 QString CellName(QPoint cell, std::uint8_t value) {
-    const std::string_view what = value == UserStone       ? BlackStoneText
-                                  : value == ComputerStone ? WhiteStoneText
-                                                           : EmptyCellText;
-    return CellPlace(cell) + Text(CellSeparatorText) + Text(what);
+    return CellPlace(cell) + Text(CellSeparatorText) + StoneWord(value);
+}
+
+QString MoveNews(std::optional<QPoint> user, std::optional<QPoint> computer,
+                 const QString& ending) {
+    QStringList said;
+    if (user) {
+        said.append(Text(UserPlayedText).arg(CellPlace(*user)));
+    }
+    if (computer) {
+        said.append(Text(ComputerPlayedText).arg(CellPlace(*computer)));
+    }
+    const QString stones =
+        said.isEmpty() ? QString() : said.join(Text(CellSeparatorText)) + Text(SentenceEndText);
+    return stones + ending;
+}
+
+QString LastStones(std::optional<QPoint> black, std::optional<QPoint> white) {
+    QStringList said;
+    if (black) {
+        said.append(Text(LastBlackText).arg(CellPlace(*black)));
+    }
+    if (white) {
+        said.append(Text(LastWhiteText).arg(CellPlace(*white)));
+    }
+    if (said.isEmpty()) {
+        return Text(NoStoneYetText);
+    }
+    return said.join(Text(CellSeparatorText)) + Text(SentenceEndText);
+}
+
+QString RowReview(int row, const QList<LineStone>& stones) {
+    return Text(RowReviewText).arg(row + 1).arg(LineStones(StoneInRowText, stones));
+}
+
+QString ColumnReview(int column, const QList<LineStone>& stones) {
+    return Text(ColumnReviewText).arg(column + 1).arg(LineStones(StoneInColumnText, stones));
 }
 
 void InstallAccessibility() {
@@ -110,13 +161,6 @@ CellAccessible* BoardAccessible::Cell(QPoint cell) const {
     return made;
 }
 
-void* BoardAccessible::interface_cast(QAccessible::InterfaceType type) {
-    if (type == QAccessible::TableInterface) {
-        return static_cast<QAccessibleTableInterface*>(this);
-    }
-    return QAccessibleWidget::interface_cast(type);
-}
-
 int BoardAccessible::childCount() const {
     return BoardSize * BoardSize;
 }
@@ -130,10 +174,10 @@ QAccessibleInterface* BoardAccessible::child(int index) const {
 
 int BoardAccessible::indexOfChild(const QAccessibleInterface* child) const {
     const auto* cell = dynamic_cast<const CellAccessible*>(child);
-    if (cell == nullptr || cell->table() != this) {
+    if (cell == nullptr || cell->parent() != this) {
         return -1;
     }
-    return IndexOf({cell->columnIndex(), cell->rowIndex()});
+    return IndexOf(cell->Place());
 }
 
 QAccessibleInterface* BoardAccessible::childAt(int x, int y) const {
@@ -150,25 +194,6 @@ QAccessibleInterface* BoardAccessible::focusChild() const {
     return Board()->hasFocus() ? Cell(Board()->CursorCell()) : nullptr;
 }
 
-QAccessibleInterface* BoardAccessible::cellAt(int row, int column) const {
-    return OnBoard(column, row) ? Cell({column, row}) : nullptr;
-}
-
-QString BoardAccessible::columnDescription(int column) const {
-    return Text(ColumnText).arg(column + 1);
-}
-
-QString BoardAccessible::rowDescription(int row) const {
-    return Text(RowText).arg(row + 1);
-}
-
-void* CellAccessible::interface_cast(QAccessible::InterfaceType type) {
-    if (type == QAccessible::TableCellInterface) {
-        return static_cast<QAccessibleTableCellInterface*>(this);
-    }
-    return nullptr;
-}
-
 bool CellAccessible::isValid() const {
     return table_.isValid();
 }
@@ -177,15 +202,11 @@ QAccessibleInterface* CellAccessible::parent() const {
     return const_cast<BoardAccessible*>(&table_);
 }
 
-QAccessibleInterface* CellAccessible::table() const {
-    return parent();
-}
-
 QString CellAccessible::text(QAccessible::Text t) const {
     const BoardWidget* board = table_.Board();
     switch (t) {
         case QAccessible::Name:
-            return CellName(cell_, board->ShownBoard()[cell_.x()][cell_.y()]);
+            return CellName(cell_, board->StoneAt(cell_));
         default:
             return {};
     }

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 #include <array>
+#include <optional>
 
 #include "game/board.h"
 
@@ -14,8 +15,10 @@ class BoardWidget;
 class CellAccessible;
 
 // The board for a screen reader: a table of 20 rows and 20 columns of cells, read from the
-// board the widget is shown. The cursor cell is the focused one.
-class BoardAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
+// stones on the board. The cursor cell is the focused one. It offers no table interface: a
+// screen reader that finds one reads the whole row on every change of row (Orca does, in a GUI
+// table), where a player walking the board wants to hear the one cell the cursor reached.
+class BoardAccessible final : public QAccessibleWidget {
   public:
     explicit BoardAccessible(BoardWidget* board);
     ~BoardAccessible() override;
@@ -24,45 +27,24 @@ class BoardAccessible final : public QAccessibleWidget, public QAccessibleTableI
     // The cell at (column, row); made when it is first asked for.
     CellAccessible* Cell(QPoint cell) const;
 
-    void* interface_cast(QAccessible::InterfaceType type) override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
     QAccessibleInterface* focusChild() const override;
 
-    // QAccessibleTableInterface; the table has no caption, headers or selection.
-    QAccessibleInterface* caption() const override { return nullptr; }
-    QAccessibleInterface* summary() const override { return nullptr; }
-    QAccessibleInterface* cellAt(int row, int column) const override;
-    int selectedCellCount() const override { return 0; }
-    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
-    QString columnDescription(int column) const override;
-    int columnCount() const override { return BoardSize; }
-    QString rowDescription(int row) const override;
-    int rowCount() const override { return BoardSize; }
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent*) override {}
-
   private:
     mutable std::array<CellAccessible*, BoardSize * BoardSize> cells_{};
 };
 
-// One cell: its place and what lies on it, as its name ("第11行第11列，黑子").
-class CellAccessible final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+// One cell: its place and what lies on it, as its name ("第11行第11列，黑子"). The cells are
+// the table's children row by row, so a cell's index names its place too.
+class CellAccessible final : public QAccessibleInterface {
   public:
     CellAccessible(const BoardAccessible& table, QPoint cell) : table_(table), cell_(cell) {}
 
-    void* interface_cast(QAccessible::InterfaceType type) override;
+    QPoint Place() const { return cell_; }
+
     bool isValid() const override;
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return table_.window(); }
@@ -77,16 +59,6 @@ class CellAccessible final : public QAccessibleInterface, public QAccessibleTabl
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override;
 
-    // QAccessibleTableCellInterface
-    bool isSelected() const override { return false; }
-    int columnExtent() const override { return 1; }
-    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
-    int columnIndex() const override { return cell_.x(); }
-    int rowExtent() const override { return 1; }
-    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
-    int rowIndex() const override { return cell_.y(); }
-    QAccessibleInterface* table() const override;
-
   private:
     const BoardAccessible& table_;
     QPoint cell_;
@@ -95,6 +67,20 @@ class CellAccessible final : public QAccessibleInterface, public QAccessibleTabl
 // Rows and columns counted from 1, from the top left, as a player says them.
 QString CellName(QPoint cell, std::uint8_t value);
 QString CellPlace(QPoint cell);
+
+// A stone of a row or a column: where along it (from 0), and its value.
+struct LineStone {
+    int at;
+    std::uint8_t value;
+};
+// What a screen reader hears after a move: the user's stone, the computer's, then the ending
+// (a sentence of its own) if the game ended.
+QString MoveNews(std::optional<QPoint> user, std::optional<QPoint> computer, const QString& ending);
+// What L says: the last black stone and the last white one, each if there is one.
+QString LastStones(std::optional<QPoint> black, std::optional<QPoint> white);
+// What the review keys say of a row or a column (from 0), its stones in order along it.
+QString RowReview(int row, const QList<LineStone>& stones);
+QString ColumnReview(int column, const QList<LineStone>& stones);
 
 // Makes the board widget's and the message boxes' interfaces; once, before the first is asked.
 void InstallAccessibility();

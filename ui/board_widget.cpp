@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -35,7 +36,26 @@ BoardWidget::BoardWidget(QWidget* parent) : QWidget(parent) {
     news_ = new QWidget(this);
     news_->setObjectName(QStringLiteral("News"));
     news_->setGeometry(0, 0, 0, 0);
+    newsText_ = new QLabel(news_);
     news_->hide();
+}
+
+std::uint8_t BoardWidget::StoneAt(QPoint cell) const {
+    const GameState& game = *game_;
+    const std::uint8_t shown = game.Board[cell.x()][cell.y()];
+    if (game.BlinkHidden == 0 || shown != Empty) {
+        return shown;
+    }
+    const Step step = DirectionStep(game.WinDir);
+    if (step.dX == 0 && step.dY == 0) {
+        return shown;
+    }
+    for (int k = 0; k < 5; ++k) {
+        if (QPoint(game.WinX + k * step.dX, game.WinY + k * step.dY) == cell) {
+            return game.Winner;
+        }
+    }
+    return shown;
 }
 
 void BoardWidget::mousePressEvent(QMouseEvent* event) {
@@ -85,8 +105,9 @@ void BoardWidget::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_PageDown:
             to.ry() = last;
             break;
+        // Not keypad Enter: a screen reader's "where am I" key, which may reach the board when
+        // the screen reader is slow to take it.
         case Qt::Key_Return:
-        case Qt::Key_Enter:
         case Qt::Key_Space: {
             event->accept();
             // Drawn by the redraws of the move itself; on a locked board, which has none, by
@@ -99,6 +120,16 @@ void BoardWidget::keyPressEvent(QKeyEvent* event) {
             }
             return;
         }
+        case Qt::Key_L:
+        case Qt::Key_R:
+        case Qt::Key_C:
+            if ((event->modifiers() & ~Qt::ShiftModifier) != 0) {
+                QWidget::keyPressEvent(event);
+                return;
+            }
+            event->accept();
+            Review(event->key());
+            return;
         default:
             QWidget::keyPressEvent(event);
             return;
@@ -152,8 +183,49 @@ void BoardWidget::Tell(const QString& news) {
     // A screen reader speaks a notification when it shows; a change of a focused cell's name or
     // description it does not speak.
     news_->hide();
-    news_->setAccessibleName(news);
+    newsText_->setText(news);
     news_->show();
+}
+
+QString BoardWidget::News() const {
+    return newsText_->text();
+}
+
+void BoardWidget::NoteStone(QPoint cell, std::uint8_t colour) {
+    (colour == UserStone ? lastBlack_ : lastWhite_) = cell;
+}
+
+void BoardWidget::ForgetStones() {
+    lastBlack_.reset();
+    lastWhite_.reset();
+}
+
+void BoardWidget::Describe(const QString& state) {
+    described_ = state;
+    // Unchanged, it is not sent again: a screen reader would repeat it.
+    const QString description = state + Text(BoardKeysText);
+    if (accessibleDescription() != description) {
+        setAccessibleDescription(description);
+    }
+}
+
+// They change nothing, not even the picture: the news is never drawn.
+void BoardWidget::Review(int key) {
+    Tell(key == Qt::Key_L   ? LastStones(lastBlack_, lastWhite_)
+         : key == Qt::Key_R ? LineReview(true)
+                            : LineReview(false));
+}
+
+QString BoardWidget::LineReview(bool row) const {
+    QList<LineStone> stones;
+    for (int i = 0; i < BoardSize; ++i) {
+        const QPoint cell = row ? QPoint(i, cursor_.y()) : QPoint(cursor_.x(), i);
+        const std::uint8_t stone = StoneAt(cell);
+        if (stone != Empty) {
+            stones.append({i, stone});
+        }
+    }
+    return row ? RowReview(cursor_.y(), stones) : ColumnReview(cursor_.x(), stones);
 }
 
 void BoardWidget::ReportFocus() const {
@@ -165,20 +237,26 @@ void BoardWidget::ReportFocus() const {
     }
 }
 
+// From the stones, not the picture: a blink renames nothing.
 void BoardWidget::ReportChangedCells() {
-    if (!QAccessible::isActive() || reported_ == *board_) {
+    if (!QAccessible::isActive() || (game_->BlinkHidden == 0 && reported_ == game_->Board)) {
         return;
     }
-    auto* board = static_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(this));
+    BoardAccessible* board = nullptr;
     for (int x = 0; x < BoardSize; ++x) {
         for (int y = 0; y < BoardSize; ++y) {
-            if (reported_[x][y] != (*board_)[x][y]) {
+            const std::uint8_t stone = StoneAt({x, y});
+            if (reported_[x][y] != stone) {
+                reported_[x][y] = stone;
+                if (board == nullptr) {
+                    board =
+                        static_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(this));
+                }
                 QAccessibleEvent renamed(board->Cell({x, y}), QAccessible::NameChanged);
                 QAccessible::updateAccessibility(&renamed);
             }
         }
     }
-    reported_ = *board_;
 }
 
 void BoardWidget::NoteChangedCells() {
@@ -187,9 +265,9 @@ void BoardWidget::NoteChangedCells() {
         picturedRatio_ = ratio;
         unshown_ = QRegion(0, 0, BoardPicture::Size, BoardPicture::Size);
     } else {
-        unshown_ += BoardPicture::ChangedArea(pictured_, *board_);
+        unshown_ += BoardPicture::ChangedArea(pictured_, game_->Board);
     }
-    pictured_ = *board_;
+    pictured_ = game_->Board;
 }
 
 void BoardWidget::ShowBoard() {
@@ -210,7 +288,7 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
     // board as it stands.
     NoteChangedCells();
     QPainter painter(this);
-    painter_.Paint(painter, *board_, event->region(), devicePixelRatioF());
+    painter_.Paint(painter, game_->Board, event->region(), devicePixelRatioF());
     if (showing_) {
         unshown_ -= event->region();
     }

@@ -4,11 +4,14 @@
 #include <QRegion>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 #include "game/board.h"
+#include "game/game_state.h"
 #include "ui/board_picture.h"
 
 class QFocusEvent;
+class QLabel;
 class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
@@ -17,7 +20,8 @@ class QPainter;
 namespace gomoku::ui {
 
 // The window's client area: paints the board it is shown, and reports every button press.
-// From the keyboard, a cursor cell walks the board and Enter or Space plays on it.
+// From the keyboard, a cursor cell walks the board and Enter or Space plays on it; L, R and C
+// have a screen reader say where the stones are.
 // It paints straight from the board, and a redraw repaints only the cells that changed since
 // the board last pictured.
 class BoardWidget final : public QWidget {
@@ -29,9 +33,13 @@ class BoardWidget final : public QWidget {
 
     explicit BoardWidget(QWidget* parent);
 
-    // The board to paint from now on; it must outlive the widget or the next call.
-    void SetBoard(const Board& board) { board_ = &board; }
-    const Board& ShownBoard() const { return *board_; }
+    // The game to show from now on; it must outlive the widget or the next call.
+    void SetGame(const GameState& game) { game_ = &game; }
+    // The board as painted: a blinking five is away while it is hidden.
+    const Board& ShownBoard() const { return game_->Board; }
+    // What lies on a cell, a blinking five's stones included while the picture hides them: what
+    // a screen reader reads.
+    std::uint8_t StoneAt(QPoint cell) const;
 
     // The cursor cell as (column, row), and whether it is drawn: only once a key has used it.
     QPoint CursorCell() const { return cursor_; }
@@ -40,9 +48,17 @@ class BoardWidget final : public QWidget {
     void ResetCursor() { MoveCursor(CentreCell); }
 
     // Has a screen reader say this at once: the computer's answer, how a game ended. It pops
-    // up as a notification, a child of the board that is never drawn.
+    // up as a notification, a child of the board that is never drawn, with the text as its
+    // label: a screen reader's braille line and its list of past notifications take the label.
     void Tell(const QString& news);
     QWidget* NewsArea() const { return news_; }
+    QString News() const;
+    // The game's last stone of a colour, for L; forgotten at a new game.
+    void NoteStone(QPoint cell, std::uint8_t colour);
+    void ForgetStones();
+    // The board's accessible description: the state of the game, then the keys.
+    void Describe(const QString& state);
+    const QString& Described() const { return described_; }
 
     // Has the board on the screen when it returns: repaints, at once, every cell that the
     // screen may show otherwise.
@@ -71,12 +87,15 @@ class BoardWidget final : public QWidget {
     void MoveCursor(QPoint cell);
     void ShowCursor(bool shown);
     void PaintCursor(QPainter& painter) const;
+    // The answers of the review keys: L, R (the cursor's row) or C (its column).
+    void Review(int key);
+    QString LineReview(bool row) const;
     // Tells a screen reader which cell has the focus, and which cells have changed.
     void ReportFocus() const;
     void ReportChangedCells();
 
-    static inline const Board kNoGame{};
-    const Board* board_ = &kNoGame;
+    static inline const GameState kNoGame{};
+    const GameState* game_ = &kNoGame;
     BoardPicture painter_;
     // The board, and the device pixel ratio, of the picture that the paints since have shown
     // in part or in whole.
@@ -89,7 +108,11 @@ class BoardWidget final : public QWidget {
     QPoint cursor_ = CentreCell;
     bool cursorShown_ = false;
     QWidget* news_ = nullptr;
-    Board reported_;  // the board a screen reader was last told of
+    QLabel* newsText_ = nullptr;
+    std::optional<QPoint> lastBlack_;
+    std::optional<QPoint> lastWhite_;
+    QString described_;
+    Board reported_;  // the stones a screen reader was last told of
 };
 
 // The square of a cell, grid lines included, in logical pixels of the board area.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
@@ -98,6 +99,7 @@ TMainForm::TMainForm(RandomFactory makeRandom) : makeRandom_(std::move(makeRando
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this, &TMainForm::OpenMenu);
     N1->installEventFilter(this);
+    MainMenu->installEventFilter(this);
 
     connect(board_, &gomoku::ui::BoardWidget::Pressed, this, &TMainForm::FormMouseDown);
     connect(board_, &gomoku::ui::BoardWidget::CellPressed, this, &TMainForm::BoardCellPressed);
@@ -132,18 +134,51 @@ void TMainForm::FocusBoard() {
     board_->setFocus(Qt::OtherFocusReason);
 }
 
+// The menu bar by keys: Left and Right go between "初始化" and "Kestrova软件主站", whose Enter
+// is its click; Escape goes back to the board.
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == N1 && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (watched == MainMenu && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+        MainMenu->activeAction() == N2) {
+        // Lit only while it has the keys.
+        MainMenu->setActiveAction(nullptr);
+    }
+    if (event->type() != QEvent::KeyPress || (watched != N1 && watched != MainMenu)) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
         // Once the menu has closed and handed the keys to the menu bar.
         QMetaObject::invokeMethod(this, &TMainForm::FocusBoard, Qt::QueuedConnection);
+        return watched == MainMenu;
+    }
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        if (watched == N1) {
+            QMetaObject::invokeMethod(this, &TMainForm::HighlightHomePage, Qt::QueuedConnection);
+        } else {
+            OpenMenu();
+        }
+        return true;
+    }
+    const bool press = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (watched == MainMenu && press && MainMenu->activeAction() == N2) {
+        N2->trigger();
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
+// Nothing in it chosen yet, so that a screen reader names the menu first.
 void TMainForm::OpenMenu() {
     MainMenu->setActiveAction(N1->menuAction());
-    N1->setActiveAction(N3);
+}
+
+// The menu bar takes the keys while its command is lit; it hands them back to the board when it
+// loses them, by any way.
+void TMainForm::HighlightHomePage() {
+    N1->hide();
+    MainMenu->setFocus(Qt::MenuBarFocusReason);
+    MainMenu->setActiveAction(N2);
 }
 
 void TMainForm::StartOver() {
@@ -151,10 +186,17 @@ void TMainForm::StartOver() {
 }
 
 void TMainForm::StonePlaced(gomoku::Point cell, std::uint8_t colour) {
+    board_->NoteStone({cell.X, cell.Y}, colour);
     // An automatic game is told at its end, not stone by stone.
-    if (colour == gomoku::ComputerStone && !autoGame_) {
+    if (autoGame_) {
+        return;
+    }
+    if (colour == gomoku::ComputerStone) {
         news_.computerStone = cell;
         news_.computerStoneTold = false;
+    } else {
+        news_.userStone = cell;
+        news_.userStoneTold = false;
     }
 }
 
@@ -162,40 +204,41 @@ void TMainForm::OutcomeChanged(const gomoku::GameOutcome& outcome) {
     if (outcome.State == gomoku::GameOutcome::Kind::Open) {
         // A new game: nothing of the last one is left to tell.
         news_ = {};
+        board_->ForgetStones();
     }
     news_.outcome = outcome;
 }
 
-void TMainForm::TellAnswer() {
-    if (news_.computerStoneTold || !news_.computerStone) {
-        return;
+void TMainForm::TellAnswer(std::string_view ending) {
+    const auto untold = [](const std::optional<gomoku::Point>& stone, bool& told) {
+        const bool tell = !told && stone;
+        told = true;
+        return tell ? std::optional<QPoint>(QPoint(stone->X, stone->Y)) : std::nullopt;
+    };
+    const std::optional<QPoint> user = untold(news_.userStone, news_.userStoneTold);
+    const std::optional<QPoint> computer = untold(news_.computerStone, news_.computerStoneTold);
+    if (user || computer) {
+        board_->Tell(gomoku::ui::MoveNews(user, computer, gomoku::ui::Text(ending)));
     }
-    news_.computerStoneTold = true;
-    const gomoku::Point cell = *news_.computerStone;
-    board_->Tell(gomoku::ui::Text(gomoku::ui::ComputerMovedText)
-                     .arg(gomoku::ui::CellPlace({cell.X, cell.Y})));
+}
+
+std::string_view TMainForm::OutcomeText() const {
+    using namespace gomoku;
+    const GameOutcome& outcome = news_.outcome;
+    if (outcome.State == GameOutcome::Kind::Open) {
+        return ui::UserToMoveText;
+    }
+    const bool won = outcome.State == GameOutcome::Kind::Won;
+    const bool black = outcome.Five.Value == UserStone;
+    if (autoGame_) {
+        return !won ? ui::AutoDrawText : black ? ui::AutoBlackWinsText : ui::AutoWhiteWinsText;
+    }
+    return !won ? DrawText : black ? UserWinsText : ComputerWinsText;
 }
 
 void TMainForm::DescribeBoard() {
-    if (!game_) {
-        return;
-    }
-    using namespace gomoku;
-    const GameOutcome& outcome = news_.outcome;
-    std::string_view text = ui::UserToMoveText;
-    if (outcome.State != GameOutcome::Kind::Open) {
-        const bool won = outcome.State == GameOutcome::Kind::Won;
-        const bool black = outcome.Five.Value == UserStone;
-        if (autoGame_) {
-            text = !won ? ui::AutoDrawText : black ? ui::AutoBlackWinsText : ui::AutoWhiteWinsText;
-        } else {
-            text = !won ? DrawText : black ? UserWinsText : ComputerWinsText;
-        }
-    }
-    // Unchanged, it is not sent again: a screen reader would repeat it at every blink.
-    const QString description = ui::Text(text);
-    if (board_->accessibleDescription() != description) {
-        board_->setAccessibleDescription(description);
+    if (game_) {
+        board_->Describe(gomoku::ui::Text(OutcomeText()));
     }
 }
 
@@ -203,7 +246,7 @@ void TMainForm::FormCreate() {
     Guarded([this] {
         random_ = makeRandom_();
         game_ = std::make_unique<gomoku::Game>(*this, *random_, player_);
-        board_->SetBoard(game_->State().Board);
+        board_->SetGame(game_->State());
         game_->NewGame();
     });
 }
@@ -215,8 +258,19 @@ void TMainForm::FormMouseDown(Qt::MouseButton /*Button*/, Qt::KeyboardModifiers 
 }
 
 void TMainForm::BoardCellPressed(QPoint cell) {
+    // Where no stone can go, the key is answered in words: a player who cannot see the board
+    // would hear nothing otherwise.
+    const bool locked = State().GameOver != 0;
+    const bool taken = board_->StoneAt(cell) != gomoku::Empty;
     Guarded([&] { game_->UserMove(gomoku::Point{cell.x(), cell.y()}); });
-    TellAnswer();
+    if (locked) {
+        board_->Tell(
+            gomoku::ui::Text(gomoku::ui::GameOverText).arg(gomoku::ui::Text(OutcomeText())));
+    } else if (taken) {
+        board_->Tell(gomoku::ui::Text(gomoku::ui::CellTakenText));
+    } else {
+        TellAnswer();
+    }
 }
 
 void TMainForm::DrawBoard() {
@@ -257,16 +311,17 @@ void TMainForm::N5Click() {
     StartOver();
     Guarded([this] { game_->AutoPlay(); });
     // Not every move: the game is played in one go. Its end, as the board's description says.
-    board_->Tell(board_->accessibleDescription());
+    board_->Tell(board_->Described());
     FocusBoard();
 }
 
 void TMainForm::Announce(std::string_view text) {
     // The board says so too while the box is open: the game is locked only once it closes.
     const QString message = gomoku::ui::Text(text);
-    board_->setAccessibleDescription(message);
-    // The computer's winning stone is told before the box that names the winner.
-    TellAnswer();
+    board_->Describe(message);
+    // The last stones are told before the box that names the winner, and how the game ended
+    // with them, so that a braille line and a screen reader's list of news keep it.
+    TellAnswer(text);
     gomoku::ui::ShowMessageBox(this, QMessageBox::Information, windowTitle(), message);
     FocusBoard();
 }

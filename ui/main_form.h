@@ -77,6 +77,8 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
         gomoku::GameOutcome outcome;
         std::optional<gomoku::Point> computerStone;  // the computer's last stone
         bool computerStoneTold = true;               // and whether a screen reader was told
+        std::optional<gomoku::Point> userStone;      // the same of the user's last stone
+        bool userStoneTold = true;
     };
     const GameNews& News() const { return news_; }
 
@@ -97,13 +99,17 @@ class TMainForm final : public QMainWindow, public gomoku::GameView {
     void Guarded(Body&& body);
     // The board area's accessible description: whose move it is, or how the game ended.
     void DescribeBoard();
-    // Has a screen reader say where the computer has played, once.
-    void TellAnswer();
+    // Has a screen reader say, once, where the user and the computer have played, then the
+    // ending if there is one.
+    void TellAnswer(std::string_view ending = {});
+    // Whose move it is, or how the game ended.
+    std::string_view OutcomeText() const;
     // A new game from the menu: the cursor back at the centre.
     void StartOver();
     // The board takes the keys again, after a command or a box.
     void FocusBoard();
     void OpenMenu();
+    void HighlightHomePage();
 
     RandomFactory makeRandom_;
     std::unique_ptr<gomoku::RandomSource> random_;

@@ -33,9 +33,28 @@ constexpr std::string_view CellSeparatorText = "，";
 constexpr std::string_view BlackStoneText = "黑子";
 constexpr std::string_view WhiteStoneText = "白子";
 constexpr std::string_view EmptyCellText = "空";
-constexpr std::string_view RowText = "第%1行";
-constexpr std::string_view ColumnText = "第%1列";
-constexpr std::string_view ComputerMovedText = "计算机下在%1。";
+// What a screen reader hears after a move, never shown: the stones just placed, then how the
+// game ended if it did ("您下在第10行第11列，计算机下在第10行第9列。").
+constexpr std::string_view UserPlayedText = "您下在%1";
+constexpr std::string_view ComputerPlayedText = "计算机下在%1";
+constexpr std::string_view SentenceEndText = "。";
+// A key that plays where no stone can go.
+constexpr std::string_view CellTakenText = "这里已有棋子。";
+constexpr std::string_view GameOverText = "这局已结束：%1按F10，从“初始化”开始新的一局。";
+// L: the last stone of each colour.
+constexpr std::string_view LastBlackText = "黑子最后下在%1";
+constexpr std::string_view LastWhiteText = "白子最后下在%1";
+constexpr std::string_view NoStoneYetText = "棋盘上还没有棋子。";
+// After the state of the game in the board's description: the keys.
+constexpr std::string_view BoardKeysText =
+    "方向键移动，回车键或空格键下棋；L键：双方最后一步，R键：本行棋子，C键：本列棋子。";
+// The review keys' answers, never shown: R the stones of the cursor's row by column, C those of
+// its column by row ("第10行：第9列白子，第11列黑子。").
+constexpr std::string_view RowReviewText = "第%1行：%2。";
+constexpr std::string_view ColumnReviewText = "第%1列：%2。";
+constexpr std::string_view StoneInRowText = "第%1列%2";
+constexpr std::string_view StoneInColumnText = "第%1行%2";
+constexpr std::string_view NoStonesText = "没有棋子";
 
 // The family with Simplified Chinese glyph forms; left to itself, fontconfig may pick the
 // Japanese face of the same collection under a non-Chinese locale.

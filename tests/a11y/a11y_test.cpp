@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -87,7 +88,8 @@ class AccessibilityTest final : public QObject {
                      QStringLiteral("the board area is called '%1'")
                          .arg((*board)[u"name"].toString()),
                      __LINE__) &&
-               Check((*board)[u"description"].toString() == description,
+               Check((*board)[u"description"].toString() ==
+                         description + Text(gomoku::ui::BoardKeysText),
                      QStringLiteral("the board says '%1', not '%2'")
                          .arg((*board)[u"description"].toString(), description),
                      __LINE__);
@@ -191,8 +193,9 @@ class AccessibilityTest final : public QObject {
         QVERIFY(BoardSays(Text(gomoku::ui::UserToMoveText)));
     }
 
-    // The board as a table of 20 x 20 cells named by row and column, counted from 1, and by
-    // what lies on them; a move renames its cell and the computer's.
+    // The board as a table of 20 x 20 cells, row by row, named by row and column, counted from
+    // 1, and by what lies on them; a move renames its cell and the computer's. It offers no
+    // table interface, which would have a screen reader read a whole row at each change of row.
     void boardAsTable() {
         const QStringList cells{QStringLiteral("table"), QStringLiteral("0,0"),
                                 QStringLiteral("3,5"), QStringLiteral("19,0"),
@@ -200,8 +203,8 @@ class AccessibilityTest final : public QObject {
         const std::optional<QJsonDocument> before = Probe(cells);
         QVERIFY(before);
         QCOMPARE((*before)[u"role"].toString(), QStringLiteral("table"));
-        QCOMPARE((*before)[u"rows"].toInt(), 20);
-        QCOMPARE((*before)[u"columns"].toInt(), 20);
+        QVERIFY((*before)[u"interfaces"].toArray().contains(QStringLiteral("Component")));
+        QVERIFY(!(*before)[u"interfaces"].toArray().contains(QStringLiteral("Table")));
         QCOMPARE((*before)[u"children"].toInt(), 400);
         // Column, row, and the name.
         const QList<std::tuple<int, int, QString>> expected{
@@ -214,8 +217,7 @@ class AccessibilityTest final : public QObject {
                 (*before)[u"cells"][QStringLiteral("%1,%2").arg(column).arg(row)].toObject();
             QCOMPARE(cell[u"name"].toString(), name);
             QCOMPARE(cell[u"role"].toString(), QStringLiteral("table cell"));
-            QCOMPARE(cell[u"column"].toInt(), column);
-            QCOMPARE(cell[u"row"].toInt(), row);
+            QCOMPARE(cell[u"index"].toInt(), row * 20 + column);
         }
 
         QTest::mouseClick(form_->BoardArea(), Qt::LeftButton, {}, QPoint(37 + 25 * 3, 37 + 25 * 5));
@@ -229,6 +231,39 @@ class AccessibilityTest final : public QObject {
                  QStringLiteral(u"第6行第4列，黑子"));
         QCOMPARE((*after)[u"cells"][whiteKey][u"name"].toString(),
                  QStringLiteral(u"第%1行第%2列，白子").arg(white.y() + 1).arg(white.x() + 1));
+    }
+
+    // While a five blinks, its cells read as the stones they are, asked over and over, and the
+    // window sends no event: the blink is the picture's alone.
+    void blinkOverAtspi() {
+        for (int x = 0; x < 4; ++x) {
+            form_->State().Board[x][5] = gomoku::UserStone;
+        }
+        {
+            gomoku::uitest::BoxCloser boxes;
+            QTest::mouseClick(form_->BoardArea(), Qt::LeftButton, {},
+                              QPoint(37 + 25 * 4, 37 + 25 * 5));
+            QCOMPARE(boxes.Seen().size(), 1);
+        }
+        QVERIFY(form_->ShanShuoTimer->isActive());
+        QStringList places{QStringLiteral("watch")};
+        for (int x = 0; x < 5; ++x) {
+            places.append(QStringLiteral("%1,5").arg(x));
+        }
+        StartProbe(places);
+        QVERIFY(QTest::qWaitFor([this] { return probe_.canReadLine(); }, 60'000));
+        QCOMPARE(probe_.readLine().trimmed(), QByteArray("ready"));
+        // Hidden and shown twice each while the probe reads.
+        QSignalSpy ticks(form_->ShanShuoTimer, &QTimer::timeout);
+        QVERIFY(QTest::qWaitFor([&] { return ticks.size() >= 4; }, 60'000));
+        probe_.closeWriteChannel();
+        const std::optional<QJsonDocument> seen = FinishProbe();
+        QVERIFY(seen);
+        for (int x = 0; x < 5; ++x) {
+            QCOMPARE((*seen)[u"names"][QStringLiteral("%1,5").arg(x)].toArray(),
+                     QJsonArray{QStringLiteral(u"第6行第%1列，黑子").arg(x + 1)});
+        }
+        QCOMPARE((*seen)[u"events"].toArray(), QJsonArray{});
     }
 
     // The cursor cell is the one focused cell, wherever the keys take it.

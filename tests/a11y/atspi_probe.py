@@ -8,9 +8,13 @@
     atspi_probe.py PID extents NAME where the accessible NAME is on the screen
     atspi_probe.py PID box          waits for a message box; its title, texts and buttons; then
                                     presses its button "确定"
-    atspi_probe.py PID table C,R... the board as a table: its size and the cells named, by
-                                    column and row from 0
+    atspi_probe.py PID table C,R... the board as a table: its interfaces, its cells and the
+                                    cells named, by column and row from 0
     atspi_probe.py PID focused      the names of the board's cells that hold the focus
+    atspi_probe.py PID watch C,R... prints "ready", then reads the cells' names over and over
+                                    and counts the program's object events, until its standard
+                                    input closes; then the names seen of each cell, and the
+                                    events
 
 PID is the process of the window. Prints one JSON value; every wait is bounded. On failure,
 the reason on standard error and exit status 1.
@@ -120,26 +124,68 @@ def extents(app, name):
     return {"x": box.x, "y": box.y, "width": box.width, "height": box.height}
 
 
-def table(app, cells):
+def board_area(app):
     area = next((a for a in walk(app) if a.name == "棋盘"), None)
     if area is None:
         fail("no accessible named 棋盘")
-    grid = area.queryTable()
+    return area
+
+
+def cell_at(area, place):
+    # The cells are the table's children, row by row.
+    column, row = (int(n) for n in place.split(","))
+    return area.getChildAtIndex(row * 20 + column)
+
+
+def table(app, cells):
+    area = board_area(app)
     named = {}
-    for cell in cells:
-        column, row = (int(n) for n in cell.split(","))
-        found = grid.getAccessibleAt(row, column)
-        named[cell] = {"name": found.name, "role": role(found),
-                       "row": grid.getRowAtIndex(found.getIndexInParent()),
-                       "column": grid.getColumnAtIndex(found.getIndexInParent())}
-    return {"role": role(area), "rows": grid.nRows, "columns": grid.nColumns,
+    for place in cells:
+        found = cell_at(area, place)
+        named[place] = {"name": found.name, "role": role(found),
+                        "index": found.getIndexInParent()}
+    return {"role": role(area), "interfaces": sorted(pyatspi.listInterfaces(area)),
             "children": area.childCount, "cells": named}
 
 
+def watch(app, places):
+    from gi.repository import GLib
+
+    area = board_area(app)
+    cells = {place: cell_at(area, place) for place in places}
+    seen = {place: set() for place in places}
+    events = []
+
+    # The window's is the one application on the session's bus. Nothing is asked of it here:
+    # the events come in while the cells are being read.
+    def on_event(event):
+        events.append(event.type)
+
+    def sample():
+        for place, cell in cells.items():
+            # Asked anew each time, not from the client's cache of names.
+            cell.clear_cache()
+            seen[place].add(cell.name)
+        return True
+
+    def on_input(source, condition):
+        if not source.readline():
+            pyatspi.Registry.stop()
+            return False
+        return True
+
+    pyatspi.Registry.registerEventListener(on_event, "object")
+    sample()
+    GLib.timeout_add(20, sample)
+    GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_input)
+    print("ready", flush=True)
+    pyatspi.Registry.start()
+    sample()
+    return {"names": {place: sorted(names) for place, names in seen.items()}, "events": events}
+
+
 def focused(app):
-    area = next((a for a in walk(app) if a.name == "棋盘"), None)
-    if area is None:
-        fail("no accessible named 棋盘")
+    area = board_area(app)
     return [c.name for c in children(area) if c.getState().contains(pyatspi.STATE_FOCUSED)]
 
 
@@ -187,6 +233,8 @@ def main():
         result = focused(app)
     elif command == "table":
         result = table(app, sys.argv[3:])
+    elif command == "watch":
+        result = watch(app, sys.argv[3:])
     else:
         fail(__doc__)
     print(json.dumps(result, ensure_ascii=False))

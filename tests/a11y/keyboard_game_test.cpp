@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,7 +18,9 @@
 #include "game/board.h"
 #include "helper_process.h"
 #include "ui/board_widget.h"
+#include "ui/build_settings.h"
 #include "ui/main_form.h"
+#include "ui/ui_texts.h"
 #include "ui_test_support.h"
 #include "x_server.h"
 #include "x_tools.h"
@@ -235,10 +238,13 @@ class KeyboardGameTest final : public QObject {
         QVERIFY(gomoku::e2e::XDoTool({"key", "Escape"}));
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == nullptr, 10'000);
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), board, 10'000);
-        // F10 again; Down walks to "计算机先", Up back to "用户先", and Enter chooses it.
+        // F10 again, with nothing chosen; Down walks to "用户先", then "计算机先", Up back to
+        // "用户先", and Enter chooses it.
         QVERIFY(gomoku::e2e::XDoTool({"key", "F10"}));
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activePopupWidget(), form->N1, 10'000);
-        QCOMPARE(form->N1->activeAction(), form->N3);
+        QCOMPARE(form->N1->activeAction(), nullptr);
+        QVERIFY(gomoku::e2e::XDoTool({"key", "Down"}));
+        QTRY_COMPARE_WITH_TIMEOUT(form->N1->activeAction(), form->N3, 10'000);
         QVERIFY(gomoku::e2e::XDoTool({"key", "Down"}));
         QTRY_COMPARE_WITH_TIMEOUT(form->N1->activeAction(), form->N4, 10'000);
         QVERIFY(gomoku::e2e::XDoTool({"key", "Up"}));
@@ -269,6 +275,54 @@ class KeyboardGameTest final : public QObject {
         QCOMPARE(keyBox, clickBox);
         // The box closed: the keys are the board's again.
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), board, 10'000);
+    }
+
+    // F10, then Right and Left between the menu bar's two entries; Enter on
+    // "Kestrova软件主站" opens the home page as its click does and plays no stone; Escape, in
+    // the menu or on the menu bar, gives the keys back to the board.
+    void menuBarByKeys() {
+        std::unique_ptr<TMainForm> form = ActiveForm();
+        QVERIFY(form);
+        BoardWidget* board = form->BoardArea();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), board, 10'000);
+        gomoku::uitest::UrlSink browser;
+        QSignalSpy played(board, &BoardWidget::CellPressed);
+        const auto onHomePage = [&] {
+            return QApplication::activePopupWidget() == nullptr &&
+                   QApplication::focusWidget() == form->MainMenu &&
+                   form->MainMenu->activeAction() == form->N2;
+        };
+        const auto inMenu = [&] {
+            return QApplication::activePopupWidget() == form->N1 &&
+                   form->N1->activeAction() == nullptr;
+        };
+        QVERIFY(gomoku::e2e::XDoTool({"key", "F10"}));
+        QTRY_VERIFY_WITH_TIMEOUT(inMenu(), 10'000);
+        QVERIFY(gomoku::e2e::XDoTool({"key", "Right"}));
+        QTRY_VERIFY_WITH_TIMEOUT(onHomePage(), 10'000);
+        QVERIFY(gomoku::e2e::XDoTool({"key", "Left"}));
+        QTRY_VERIFY_WITH_TIMEOUT(inMenu(), 10'000);
+        QVERIFY(gomoku::e2e::XDoTool({"key", "Left"}));
+        QTRY_VERIFY_WITH_TIMEOUT(onHomePage(), 10'000);
+        QVERIFY(gomoku::e2e::XDoTool({"key", "Escape"}));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), board, 10'000);
+        QCOMPARE(form->MainMenu->activeAction(), nullptr);
+
+        QVERIFY(gomoku::e2e::XDoTool({"key", "F10"}));
+        QTRY_VERIFY_WITH_TIMEOUT(inMenu(), 10'000);
+        QVERIFY(gomoku::e2e::XDoTool({"key", "Right"}));
+        QTRY_VERIFY_WITH_TIMEOUT(onHomePage(), 10'000);
+        QVERIFY(gomoku::e2e::XDoTool({"key", "Return"}));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.urls.size(), 1, 10'000);
+        QCOMPARE(browser.urls[0].toString(), gomoku::ui::Text(gomoku::ui::HomePage));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), board, 10'000);
+        // The next Enter is the board's again, and plays.
+        QCOMPARE(form->State().Board, gomoku::Board{});
+        QCOMPARE(played.size(), 0);
+        QVERIFY(gomoku::e2e::XDoTool({"key", "Return"}));
+        QTRY_COMPARE_WITH_TIMEOUT(played.size(), 1, 10'000);
+        QCOMPARE(form->State().Board.CountStones(gomoku::UserStone), 1);
+        QCOMPARE(browser.urls.size(), 1);
     }
 };
 

@@ -499,6 +499,8 @@ class MainFormTest final : public QObject {
         QFETCH(QString, description);
         QWidget* board = form_->BoardArea();
         QCOMPARE(board->accessibleName(), Text(gomoku::ui::BoardName));
+        // The state of the game, then the keys.
+        const QString keys = Text(gomoku::ui::BoardKeysText);
         QString whileOpen;
         boxes_ = std::make_unique<BoxCloser>(
             [&](QMessageBox&) { whileOpen = board->accessibleDescription(); });
@@ -530,18 +532,18 @@ class MainFormTest final : public QObject {
                                                                 : gomoku::ui::AutoWhiteWinsText);
         }
         if (play.endsWith(u"N3") || play.endsWith(u"N4")) {
-            QCOMPARE(board->accessibleDescription(), Text(gomoku::UserWinsText));
+            QCOMPARE(board->accessibleDescription(), Text(gomoku::UserWinsText) + keys);
             (play.endsWith(u"N3") ? form_->N3 : form_->N4)->trigger();
         }
-        QCOMPARE(board->accessibleDescription(), description);
+        QCOMPARE(board->accessibleDescription(), description + keys);
         // While an announcement is open, the board already says what it says.
         if (!boxes_->Seen().isEmpty() && !play.contains(u',')) {
-            QCOMPARE(whileOpen, boxes_->Seen().first().text);
+            QCOMPARE(whileOpen, boxes_->Seen().first().text + keys);
         }
         // A blink tick changes the picture, not what the board says.
         if (form_->ShanShuoTimer->isActive()) {
             form_->ShanShuoTimerTimer();
-            QCOMPARE(board->accessibleDescription(), description);
+            QCOMPARE(board->accessibleDescription(), description + keys);
         }
     }
 
