@@ -19,6 +19,7 @@ if(NOT GOMOKU_CROSS_EMULATOR)
 endif()
 # The loader is named, with its library folder, as the host's /etc/ld.so.cache may list other
 # libraries of the same machine (amd64's libc6-i386 for i386), of another glibc than the loader.
+set(GOMOKU_CROSS_LIBRARIES /usr/${GOMOKU_CROSS_TRIPLE}/lib)
 set(CMAKE_CROSSCOMPILING_EMULATOR
     ${GOMOKU_CROSS_EMULATOR} -L /usr/${GOMOKU_CROSS_TRIPLE}
-    /usr/${GOMOKU_CROSS_TRIPLE}/lib/${GOMOKU_CROSS_LOADER} --library-path /usr/${GOMOKU_CROSS_TRIPLE}/lib)
+    ${GOMOKU_CROSS_LIBRARIES}/${GOMOKU_CROSS_LOADER} --library-path ${GOMOKU_CROSS_LIBRARIES})
