@@ -285,6 +285,27 @@ void HandleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
     previousHandler(type, context, message);
 }
 
+// Set by PreferXOnGnomeWayland: the session's own choice, not to be handed on to the browser.
+bool platformOurs = false;
+
+// On GNOME's Wayland session the game takes Xwayland first, as Qt 5 did there: mutter draws no
+// title bars for Wayland clients, and the ones that Qt draws instead offer a maximise button
+// whatever the window allows, and take the board's outermost pixels as their resize border.
+// Under X, mutter frames the window by its flags. Wayland stays second, for a session without
+// Xwayland. An explicit -platform or QT_QPA_PLATFORM is followed as it is.
+void PreferXOnGnomeWayland(const QStringList& arguments) {
+    if (!QtOption(arguments, QLatin1StringView("platform")).isEmpty() ||
+        !Environment("QT_QPA_PLATFORM").isEmpty() || Environment("DISPLAY").isEmpty() ||
+        Environment("XDG_SESSION_TYPE") != u"wayland") {
+        return;
+    }
+    const QStringList desktops = Environment("XDG_CURRENT_DESKTOP").split(u':');
+    if (desktops.contains(QLatin1StringView("GNOME"), Qt::CaseInsensitive)) {
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+        platformOurs = true;
+    }
+}
+
 // Qt's choice of platforms, in the order it tries them, as far as they need a display.
 QStringList PlatformOrder(const QStringList& arguments) {
     QString platform = QtOption(arguments, QLatin1StringView("platform"));
@@ -521,6 +542,7 @@ std::optional<int> CheckStartUp(int argc, char** argv) {
     }
     munmap(room, kRoom);
     const QStringList arguments = Arguments(argc, argv);
+    PreferXOnGnomeWayland(arguments);
     const QStringList order = PlatformOrder(arguments);
     const QByteArray xDisplay = QtOption(arguments, QLatin1StringView("display")).toLocal8Bit();
     struct Probe {
@@ -605,6 +627,11 @@ void StartUpGuard::Started() {
         const QMessageLogContext context(OrNull(m.file), m.line, OrNull(m.function),
                                          OrNull(m.category));
         previousHandler(m.type, context, m.message);
+    }
+    if (platformOurs) {
+        // Qt has read it; the browser picks its own.
+        qunsetenv("QT_QPA_PLATFORM");
+        platformOurs = false;
     }
     if (busAddressOurs) {
         // Qt keeps the session bus it connects to first, or its failure, for the program's life;
