@@ -5,16 +5,34 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <utility>
 
 namespace gomoku::ui {
 
-BoxKeeper::BoxKeeper(QWidget& box) : box_(box) {
-    qApp->installEventFilter(this);
+BoxKeeper::BoxKeeper(QWidget& box)
+    : box_(box), wayland_(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (wayland_) {
+        // The activation of any other window of the program is what brings the box back.
+        qApp->installEventFilter(this);
+        return;
+    }
+    box_.installEventFilter(this);
+    // Qt asks the X window manager to activate a window that is clicked, blocked or not, and
+    // kwin does so: the box stays on top but loses the keys. A window that takes no focus is
+    // not activated; the box keeps it.
+    if (QWidget* parent = box_.parentWidget(); parent != nullptr) {
+        blocked_ = parent->window()->windowHandle();
+        if (blocked_ != nullptr) {
+            blocked_->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+        }
+    }
 }
 
 BoxKeeper::~BoxKeeper() {
-    qApp->removeEventFilter(this);
+    if (blocked_ != nullptr) {
+        blocked_->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    }
 }
 
 bool BoxKeeper::TakeShownAnew() {
@@ -22,15 +40,15 @@ bool BoxKeeper::TakeShownAnew() {
 }
 
 bool BoxKeeper::eventFilter(QObject* watched, QEvent* event) {
-    // A window manager that offers to minimise the box (openbox lets no program take a button
-    // away) minimises the window it blocks along with it: both come back.
+    // A window manager that offers to minimise the box (openbox and kwin let no program take a
+    // button away) minimises the window it blocks along with it: both come back.
     if (watched == &box_ && event->type() == QEvent::WindowStateChange && !pending_ &&
         box_.isMinimized()) {
         pending_ = true;
         QTimer::singleShot(0, this, &BoxKeeper::BringBack);
         return false;
     }
-    if (event->type() == QEvent::WindowActivate && !pending_ && box_.isVisible()) {
+    if (wayland_ && event->type() == QEvent::WindowActivate && !pending_ && box_.isVisible()) {
         auto* window = qobject_cast<QWidget*>(watched);
         if (window != nullptr && window->isWindow() && window != &box_) {
             // Later, not inside the activation that Qt is still carrying out.
@@ -51,19 +69,22 @@ void BoxKeeper::BringBack() {
             blocked->showNormal();
         }
         box_.showNormal();
+        if (!wayland_) {
+            // kwin shows it again without the keys.
+            box_.raise();
+            box_.activateWindow();
+            return;
+        }
     } else if (box_.isActiveWindow()) {
         return;
     }
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        // Hidden and shown in one go: no event is handled while the box is away, so the window
-        // it blocks never takes input.
-        box_.hide();
-        box_.show();
-        shownAnew_ = true;
-    } else {
-        box_.raise();
-        box_.activateWindow();
-    }
+    // sway raises the window that is clicked over the box, and a Wayland client can neither
+    // raise a window nor, there, take the focus; but a window that is mapped anew is put on top
+    // and focused. Hidden and shown in one go: no event is handled while the box is away, so
+    // the window it blocks never takes input.
+    box_.hide();
+    box_.show();
+    shownAnew_ = true;
 }
 
 }  // namespace gomoku::ui

@@ -1,18 +1,19 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 
 class QEvent;
 class QWidget;
 
 namespace gomoku::ui {
 
-// While it lives, a modal box is brought back above the other windows of the program whenever
-// one of them is activated, as a click on the window that the box blocks does under a compositor
-// that raises what it focuses. Under X11 the box is raised and activated. A Wayland client can
-// neither raise a window nor, on every compositor, take the focus; but a window that is mapped
-// anew is placed on top and focused, so there the box is shown anew, without ever leaving the
-// other windows unblocked in between.
+// While it lives, a modal box stays above the window it blocks and keeps the keys, where the
+// window manager alone would not let it: under X11 the blocked window takes no focus (kwin
+// would activate it on a click); under Wayland the box is shown anew whenever another window
+// of the program is activated (sway raises a clicked window over it). A box minimised by a
+// window manager that offers it comes back, with the window it blocks.
 class BoxKeeper final : public QObject {
   public:
     explicit BoxKeeper(QWidget& box);
@@ -29,6 +30,8 @@ class BoxKeeper final : public QObject {
     void BringBack();
 
     QWidget& box_;
+    const bool wayland_;
+    QPointer<QWindow> blocked_;
     bool pending_ = false;
     bool shownAnew_ = false;
 };

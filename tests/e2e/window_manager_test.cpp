@@ -469,9 +469,13 @@ class WindowManagerTest final : public QObject {
 
         // Over the window it blocks.
         std::optional<QRect> boxFrame;
-        QTRY_VERIFY_WITH_TIMEOUT(boxFrame = Frame(box), kWaitMs);
-        QVERIFY2(Frame(window)->contains(boxFrame->center()),
-                 qPrintable(QStringLiteral("box at %1,%2").arg(boxFrame->x()).arg(boxFrame->y())));
+        const bool over = PollUntil(
+            [&] { return (boxFrame = Frame(box)) && frame->contains(boxFrame->center()); },
+            kWaitMs);
+        QVERIFY2(over,
+                 qPrintable(
+                     boxFrame ? QStringLiteral("box at %1,%2").arg(boxFrame->x()).arg(boxFrame->y())
+                              : QStringLiteral("box without a frame")));
         // Room for its title as the window manager shows it ("… <2>" under kwin, beside the
         // main window's title): its text in a bold face a size larger, beside the title bar's
         // icon and buttons.
@@ -500,14 +504,6 @@ class WindowManagerTest final : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(boxOnTop(), kWaitMs);
         for (const QPoint& at : {QPoint(100, 300), QPoint(200, 400), QPoint(300, 200)}) {
             QVERIFY(Click(window, at));
-            if (desktop_ == Desktop::KdeX11) {
-                // Not yet mended: kwin_x11 makes the blocked window the active one, since Qt
-                // asks it to activate a window that is clicked, and the box stays inactive on
-                // top. Checked once, so that a mend shows.
-                QEXPECT_FAIL("", "kwin_x11 leaves the window it blocks active", Continue);
-                QTRY_VERIFY_WITH_TIMEOUT(boxOnTop(), 5'000);
-                break;
-            }
             QTRY_VERIFY_WITH_TIMEOUT(boxOnTop(), kWaitMs);
         }
 
