@@ -18,20 +18,21 @@ BoxKeeper::BoxKeeper(QWidget& box)
         return;
     }
     box_.installEventFilter(this);
-    // Qt asks the X window manager to activate a window that is clicked, blocked or not, and
-    // kwin does so: the box stays on top but loses the keys. A window that takes no focus is
-    // not activated; the box keeps it.
-    if (QWidget* parent = box_.parentWidget(); parent != nullptr) {
-        blocked_ = parent->window()->windowHandle();
-        if (blocked_ != nullptr) {
-            blocked_->setFlag(Qt::WindowDoesNotAcceptFocus, true);
-        }
-    }
 }
 
 BoxKeeper::~BoxKeeper() {
-    if (blocked_ != nullptr) {
+    Release();
+    // The window that took no focus while the box was open is not given it back by every window
+    // manager (openbox passes it over) as the box goes.
+    if (blocked_ != nullptr && blocked_->isVisible()) {
+        blocked_->requestActivate();
+    }
+}
+
+void BoxKeeper::Release() {
+    if (blocked_ != nullptr && !released_) {
         blocked_->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+        released_ = true;
     }
 }
 
@@ -40,6 +41,20 @@ bool BoxKeeper::TakeShownAnew() {
 }
 
 bool BoxKeeper::eventFilter(QObject* watched, QEvent* event) {
+    if (!wayland_ && watched == &box_ && event->type() == QEvent::Show && blocked_ == nullptr &&
+        box_.parentWidget() != nullptr) {
+        // Qt asks the X window manager to activate a window that is clicked, blocked or not,
+        // and kwin does so: the box stays on top but loses the keys. A window that takes no
+        // focus is not activated; the box keeps it. Once the box is placed and shown.
+        blocked_ = box_.parentWidget()->window()->windowHandle();
+        if (blocked_ != nullptr) {
+            QTimer::singleShot(0, blocked_, [window = blocked_, this] {
+                if (!released_) {
+                    window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+                }
+            });
+        }
+    }
     // A window manager that offers to minimise the box (openbox and kwin let no program take a
     // button away) minimises the window it blocks along with it: both come back.
     if (watched == &box_ && event->type() == QEvent::WindowStateChange && !pending_ &&

@@ -19,6 +19,10 @@ class BoxKeeper final : public QObject {
     explicit BoxKeeper(QWidget& box);
     ~BoxKeeper() override;
 
+    // Before the box closes: the window it blocked takes the focus again, which the window
+    // manager hands it as the box goes.
+    void Release();
+
     // Whether the box was shown anew since the last call: that ends a running QDialog::exec,
     // which must then be entered again.
     bool TakeShownAnew();
@@ -32,6 +36,7 @@ class BoxKeeper final : public QObject {
     QWidget& box_;
     const bool wayland_;
     QPointer<QWindow> blocked_;
+    bool released_ = false;
     bool pending_ = false;
     bool shownAnew_ = false;
 };

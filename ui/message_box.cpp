@@ -37,6 +37,15 @@ class TitledBox final : public QMessageBox {
     TitledBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
         : QMessageBox(icon, title, text, QMessageBox::Ok, parent), width_(TitleBarWidth(title)) {}
 
+    void Keep(BoxKeeper& keeper) { keeper_ = &keeper; }
+
+    void done(int result) override {
+        if (keeper_ != nullptr) {
+            keeper_->Release();
+        }
+        QMessageBox::done(result);
+    }
+
   protected:
     bool event(QEvent* event) override {
         const bool handled = QMessageBox::event(event);
@@ -49,6 +58,7 @@ class TitledBox final : public QMessageBox {
 
   private:
     int width_;
+    BoxKeeper* keeper_ = nullptr;
 };
 
 // Puts the box's icon in at the resolution of the screen that the box is shown on: the box
@@ -139,6 +149,7 @@ void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& titl
         });
     }
     BoxKeeper keeper(box);
+    box.Keep(keeper);
     do {
         box.exec();
     } while (keeper.TakeShownAnew() && box.isVisible());
