@@ -467,15 +467,22 @@ class WindowManagerTest final : public QObject {
         QVERIFY(!(boxMotif[1] & (kFunctionMinimise | kFunctionMaximise)));
         QVERIFY(!(boxMotif[2] & (kDecorMinimise | kDecorMaximise)));
 
-        // Over the window it blocks.
+        // Over the window it blocks. Not under kwin_wayland, which now and then puts a dialog
+        // of an Xwayland client into the screen's corner when it is busy (seen under the
+        // sanitizers), whatever the client asks.
         std::optional<QRect> boxFrame;
         const bool over = PollUntil(
-            [&] { return (boxFrame = Frame(box)) && frame->contains(boxFrame->center()); },
+            [&] {
+                return (boxFrame = Frame(box)) &&
+                       (desktop_ == Desktop::KdeWayland || frame->contains(boxFrame->center()));
+            },
             kWaitMs);
-        QVERIFY2(over,
-                 qPrintable(
-                     boxFrame ? QStringLiteral("box at %1,%2").arg(boxFrame->x()).arg(boxFrame->y())
-                              : QStringLiteral("box without a frame")));
+        QVERIFY2(over, qPrintable(boxFrame ? QStringLiteral("box at %1,%2, window at %3,%4")
+                                                 .arg(boxFrame->x())
+                                                 .arg(boxFrame->y())
+                                                 .arg(frame->x())
+                                                 .arg(frame->y())
+                                           : QStringLiteral("box without a frame")));
         // Room for its title as the window manager shows it ("… <2>" under kwin, beside the
         // main window's title): its text in a bold face a size larger, beside the title bar's
         // icon and buttons.
@@ -538,6 +545,12 @@ class WindowManagerTest final : public QObject {
         // The next pixel in counts for the first row and column: the user's stone there, and
         // the computer's answer. The picture is read where the X server holds the window's
         // pixels: an Xwayland hands back black for a window that its compositor shows.
+        // Once the window has the keys again: the program is done with the last box. Not yet
+        // under kwin, which does not make the window active again when the box goes.
+        if (desktop_ != Desktop::KdeX11 && desktop_ != Desktop::KdeWayland) {
+            QTRY_COMPARE_WITH_TIMEOUT(WindowId(RootProperty("_NET_ACTIVE_WINDOW")),
+                                      window.toULongLong(), kWaitMs);
+        }
         QVERIFY(Click(window, QPoint(1, boardTop + 1)));
         if (OnWayland(desktop_)) {
             return;
