@@ -10,9 +10,23 @@
 
 namespace gomoku::ui {
 
+namespace {
+
+// kwin takes a window that has once refused the focus out of its turn: when the box goes, it
+// gives the keys to no window, and passes over the program's request for them.
+bool OnKde() {
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+        .split(u':')
+        .contains(QLatin1StringView("KDE"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
 BoxKeeper::BoxKeeper(QWidget& box)
-    : box_(box), wayland_(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-    if (wayland_) {
+    : box_(box),
+      wayland_(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))),
+      focusless_(!wayland_ && !OnKde()) {
+    if (!focusless_) {
         // The activation of any other window of the program is what brings the box back.
         qApp->installEventFilter(this);
         return;
@@ -41,11 +55,12 @@ bool BoxKeeper::TakeShownAnew() {
 }
 
 bool BoxKeeper::eventFilter(QObject* watched, QEvent* event) {
-    if (!wayland_ && watched == &box_ && event->type() == QEvent::Show && blocked_ == nullptr &&
+    if (focusless_ && watched == &box_ && event->type() == QEvent::Show && blocked_ == nullptr &&
         box_.parentWidget() != nullptr) {
         // Qt asks the X window manager to activate a window that is clicked, blocked or not,
-        // and kwin does so: the box stays on top but loses the keys. A window that takes no
-        // focus is not activated; the box keeps it. Once the box is placed and shown.
+        // and mutter (on GNOME's Xwayland too) does so, after the box has asked for the keys
+        // again: the box stays on top without them. Qt asks for no window that takes no focus,
+        // and the box keeps the keys. Once the box is placed and shown.
         blocked_ = box_.parentWidget()->window()->windowHandle();
         if (blocked_ != nullptr) {
             QTimer::singleShot(0, blocked_, [window = blocked_, this] {
@@ -63,7 +78,7 @@ bool BoxKeeper::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, this, &BoxKeeper::BringBack);
         return false;
     }
-    if (wayland_ && event->type() == QEvent::WindowActivate && !pending_ && box_.isVisible()) {
+    if (!focusless_ && event->type() == QEvent::WindowActivate && !pending_ && box_.isVisible()) {
         auto* window = qobject_cast<QWidget*>(watched);
         if (window != nullptr && window->isWindow() && window != &box_) {
             // Later, not inside the activation that Qt is still carrying out.
@@ -91,6 +106,13 @@ void BoxKeeper::BringBack() {
             return;
         }
     } else if (box_.isActiveWindow()) {
+        return;
+    }
+    if (!wayland_) {
+        // kwin activates the window that a click asks for, blocked or not. Not mended by this
+        // every time: Qt's request for the clicked window may come last.
+        box_.raise();
+        box_.activateWindow();
         return;
     }
     // sway raises the window that is clicked over the box, and a Wayland client can neither

@@ -10,10 +10,12 @@ class QWidget;
 namespace gomoku::ui {
 
 // While it lives, a modal box stays above the window it blocks and keeps the keys, where the
-// window manager alone would not let it: under X11 the blocked window takes no focus (kwin
-// would activate it on a click); under Wayland the box is shown anew whenever another window
-// of the program is activated (sway raises a clicked window over it). A box minimised by a
-// window manager that offers it comes back, with the window it blocks.
+// window manager alone would not let it. Under X11 the blocked window takes no focus while the
+// box is open, which keeps Qt from asking for it on a click; but not on KDE, where kwin would
+// then give the window no keys after the box: there the box is raised and activated again
+// whenever another window of the program is activated. Under Wayland the box is shown anew
+// then instead (sway raises a clicked window over it). A box minimised by a window manager that
+// offers it comes back, with the window it blocks.
 class BoxKeeper final : public QObject {
   public:
     explicit BoxKeeper(QWidget& box);
@@ -35,6 +37,8 @@ class BoxKeeper final : public QObject {
 
     QWidget& box_;
     const bool wayland_;
+    // Under X11, the blocked window takes no focus while the box is open.
+    const bool focusless_;
     QPointer<QWindow> blocked_;
     bool released_ = false;
     bool pending_ = false;

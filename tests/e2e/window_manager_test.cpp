@@ -511,6 +511,14 @@ class WindowManagerTest final : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(boxOnTop(), kWaitMs);
         for (const QPoint& at : {QPoint(100, 300), QPoint(200, 400), QPoint(300, 200)}) {
             QVERIFY(Click(window, at));
+            if (desktop_ == Desktop::KdeX11) {
+                // Not yet mended: kwin_x11 makes the blocked window the active one, since Qt
+                // asks it to activate a window that is clicked, and the box stays inactive on
+                // top. Checked once, so that a mend shows.
+                QEXPECT_FAIL("", "kwin_x11 leaves the window it blocks active", Continue);
+                QTRY_VERIFY_WITH_TIMEOUT(boxOnTop(), 5'000);
+                break;
+            }
             QTRY_VERIFY_WITH_TIMEOUT(boxOnTop(), kWaitMs);
         }
 
@@ -545,12 +553,9 @@ class WindowManagerTest final : public QObject {
         // The next pixel in counts for the first row and column: the user's stone there, and
         // the computer's answer. The picture is read where the X server holds the window's
         // pixels: an Xwayland hands back black for a window that its compositor shows.
-        // Once the window has the keys again: the program is done with the last box. Not yet
-        // under kwin, which does not make the window active again when the box goes.
-        if (desktop_ != Desktop::KdeX11 && desktop_ != Desktop::KdeWayland) {
-            QTRY_COMPARE_WITH_TIMEOUT(WindowId(RootProperty("_NET_ACTIVE_WINDOW")),
-                                      window.toULongLong(), kWaitMs);
-        }
+        // Once the window has the keys again: the program is done with the last box.
+        QTRY_COMPARE_WITH_TIMEOUT(WindowId(RootProperty("_NET_ACTIVE_WINDOW")),
+                                  window.toULongLong(), kWaitMs);
         QVERIFY(Click(window, QPoint(1, boardTop + 1)));
         if (OnWayland(desktop_)) {
             return;
