@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -59,30 +58,6 @@ class TitledBox final : public QMessageBox {
   private:
     int width_;
     BoxKeeper* keeper_ = nullptr;
-};
-
-// Puts the box's icon in at the resolution of the screen that the box is shown on: the box
-// picks its picture before it has a window, and the style's pictures are 32 pixels only.
-class SharpIcon final : public QObject {
-  public:
-    explicit SharpIcon(QMessageBox& box) : QObject(&box), box_(box) {
-        box.installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &box_ && event->type() == QEvent::Show) {
-            auto* label = box_.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
-            const QPixmap picture = BoxIcon(box_.icon(), box_.devicePixelRatioF());
-            if (label != nullptr && !picture.isNull()) {
-                label->setPixmap(picture);
-            }
-        }
-        return false;
-    }
-
-  private:
-    QMessageBox& box_;
 };
 
 }  // namespace
@@ -141,7 +116,10 @@ void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& titl
     // Set here rather than translated: Qt's text follows the locale and the desktop's platform
     // theme, and every text of the game is Chinese on every desktop.
     box.button(QMessageBox::Ok)->setText(Text(OkText));
-    new SharpIcon(box);
+    // Drawn at the resolution of the screen that the box opens on, its parent's: the style's
+    // pictures are 32 pixels only.
+    box.setIconPixmap(
+        BoxIcon(icon, parent != nullptr ? parent->devicePixelRatioF() : qApp->devicePixelRatio()));
     if (selectable) {
         // Once shown: applying the skin's style on the way resets the flags to the style's.
         QTimer::singleShot(0, &box, [&box] {
