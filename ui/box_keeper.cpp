@@ -36,8 +36,8 @@ BoxKeeper::BoxKeeper(QWidget& box)
 
 BoxKeeper::~BoxKeeper() {
     Release();
-    // The window that took no focus while the box was open is not given it back by every window
-    // manager (openbox passes it over) as the box goes.
+    // The window that took no focus while the box was open is not given the keys back by every
+    // window manager as the box goes (openbox left them with no window): it asks for them.
     if (blocked_ != nullptr && blocked_->isVisible()) {
         blocked_->requestActivate();
     }
