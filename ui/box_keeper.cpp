@@ -5,16 +5,49 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <utility>
 
 namespace gomoku::ui {
 
-BoxKeeper::BoxKeeper(QWidget& box) : box_(box) {
-    qApp->installEventFilter(this);
+namespace {
+
+// kwin takes a window that has once refused the focus out of its turn: when the box goes, it
+// gives the keys to no window, and passes over the program's request for them.
+bool OnKde() {
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+        .split(u':')
+        .contains(QLatin1StringView("KDE"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+BoxKeeper::BoxKeeper(QWidget& box)
+    : box_(box),
+      wayland_(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))),
+      focusless_(!wayland_ && !OnKde()) {
+    if (!focusless_) {
+        // The activation of any other window of the program is what brings the box back.
+        qApp->installEventFilter(this);
+        return;
+    }
+    box_.installEventFilter(this);
 }
 
 BoxKeeper::~BoxKeeper() {
-    qApp->removeEventFilter(this);
+    Release();
+    // The window that took no focus while the box was open is not given the keys back by every
+    // window manager as the box goes (openbox left them with no window): it asks for them.
+    if (blocked_ != nullptr && blocked_->isVisible()) {
+        blocked_->requestActivate();
+    }
+}
+
+void BoxKeeper::Release() {
+    if (blocked_ != nullptr && !released_) {
+        blocked_->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+        released_ = true;
+    }
 }
 
 bool BoxKeeper::TakeShownAnew() {
@@ -22,15 +55,30 @@ bool BoxKeeper::TakeShownAnew() {
 }
 
 bool BoxKeeper::eventFilter(QObject* watched, QEvent* event) {
-    // A window manager that offers to minimise the box (openbox lets no program take a button
-    // away) minimises the window it blocks along with it: both come back.
+    if (focusless_ && watched == &box_ && event->type() == QEvent::Show && blocked_ == nullptr &&
+        box_.parentWidget() != nullptr) {
+        // Qt asks the X window manager to activate a window that is clicked, blocked or not,
+        // and mutter (on GNOME's Xwayland too) does so, after the box has asked for the keys
+        // again: the box stays on top without them. Qt asks for no window that takes no focus,
+        // and the box keeps the keys. Once the box is placed and shown.
+        blocked_ = box_.parentWidget()->window()->windowHandle();
+        if (blocked_ != nullptr) {
+            QTimer::singleShot(0, blocked_, [window = blocked_, this] {
+                if (!released_) {
+                    window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+                }
+            });
+        }
+    }
+    // A window manager that offers to minimise the box (openbox and kwin let no program take a
+    // button away) minimises the window it blocks along with it: both come back.
     if (watched == &box_ && event->type() == QEvent::WindowStateChange && !pending_ &&
         box_.isMinimized()) {
         pending_ = true;
         QTimer::singleShot(0, this, &BoxKeeper::BringBack);
         return false;
     }
-    if (event->type() == QEvent::WindowActivate && !pending_ && box_.isVisible()) {
+    if (!focusless_ && event->type() == QEvent::WindowActivate && !pending_ && box_.isVisible()) {
         auto* window = qobject_cast<QWidget*>(watched);
         if (window != nullptr && window->isWindow() && window != &box_) {
             // Later, not inside the activation that Qt is still carrying out.
@@ -51,19 +99,29 @@ void BoxKeeper::BringBack() {
             blocked->showNormal();
         }
         box_.showNormal();
+        if (!wayland_) {
+            // kwin shows it again without the keys.
+            box_.raise();
+            box_.activateWindow();
+            return;
+        }
     } else if (box_.isActiveWindow()) {
         return;
     }
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        // Hidden and shown in one go: no event is handled while the box is away, so the window
-        // it blocks never takes input.
-        box_.hide();
-        box_.show();
-        shownAnew_ = true;
-    } else {
+    if (!wayland_) {
+        // kwin activates the window that a click asks for, blocked or not. Not mended by this
+        // every time: Qt's request for the clicked window may come last.
         box_.raise();
         box_.activateWindow();
+        return;
     }
+    // sway raises the window that is clicked over the box, and a Wayland client can neither
+    // raise a window nor, there, take the focus; but a window that is mapped anew is put on top
+    // and focused. Hidden and shown in one go: no event is handled while the box is away, so
+    // the window it blocks never takes input.
+    box_.hide();
+    box_.show();
+    shownAnew_ = true;
 }
 
 }  // namespace gomoku::ui

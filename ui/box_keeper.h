@@ -1,22 +1,29 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 
 class QEvent;
 class QWidget;
 
 namespace gomoku::ui {
 
-// While it lives, a modal box is brought back above the other windows of the program whenever
-// one of them is activated, as a click on the window that the box blocks does under a compositor
-// that raises what it focuses. Under X11 the box is raised and activated. A Wayland client can
-// neither raise a window nor, on every compositor, take the focus; but a window that is mapped
-// anew is placed on top and focused, so there the box is shown anew, without ever leaving the
-// other windows unblocked in between.
+// While it lives, a modal box stays above the window it blocks and keeps the keys, where the
+// window manager alone would not let it. Under X11 the blocked window takes no focus while the
+// box is open, which keeps Qt from asking for it on a click; but not on KDE, where kwin would
+// then give the window no keys after the box: there the box is raised and activated again
+// whenever another window of the program is activated. Under Wayland the box is shown anew
+// then instead (sway raises a clicked window over it). A box minimised by a window manager that
+// offers it comes back, with the window it blocks.
 class BoxKeeper final : public QObject {
   public:
     explicit BoxKeeper(QWidget& box);
     ~BoxKeeper() override;
+
+    // Before the box closes: the window it blocked takes the focus again, which the window
+    // manager hands it as the box goes.
+    void Release();
 
     // Whether the box was shown anew since the last call: that ends a running QDialog::exec,
     // which must then be entered again.
@@ -29,6 +36,11 @@ class BoxKeeper final : public QObject {
     void BringBack();
 
     QWidget& box_;
+    const bool wayland_;
+    // Under X11, the blocked window takes no focus while the box is open.
+    const bool focusless_;
+    QPointer<QWindow> blocked_;
+    bool released_ = false;
     bool pending_ = false;
     bool shownAnew_ = false;
 };

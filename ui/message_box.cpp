@@ -5,12 +5,9 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
-#include <QGridLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
-#include <QSpacerItem>
 #include <QTimer>
 
 #include "ui/box_keeper.h"
@@ -21,37 +18,46 @@ namespace gomoku::ui {
 namespace {
 
 // Room for the whole title in a window manager's title bar: the title in a bold face a size
-// larger than ours, beside the bar's icon and buttons.
+// larger than ours, with the " <2>" that kwin adds to a title that another window has already,
+// beside the bar's icon and buttons.
 int TitleBarWidth(const QString& title) {
     QFont font = QApplication::font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.25);
     const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(title) + 5 * metrics.height();
+    return metrics.horizontalAdvance(title + QStringLiteral(" <2>")) + 6 * metrics.height();
 }
 
-// Puts the box's icon in at the resolution of the screen that the box is shown on: the box
-// picks its picture before it has a window, and the style's pictures are 32 pixels only.
-class SharpIcon final : public QObject {
+// A box at least as wide as its title bar needs. QMessageBox sets its own fixed size whenever
+// it lays itself out, from its contents and a narrow estimate of the title's width; the width
+// is widened after it.
+class TitledBox final : public QMessageBox {
   public:
-    explicit SharpIcon(QMessageBox& box) : QObject(&box), box_(box) {
-        box.installEventFilter(this);
+    TitledBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
+        : QMessageBox(icon, title, text, QMessageBox::Ok, parent), width_(TitleBarWidth(title)) {}
+
+    void Keep(BoxKeeper& keeper) { keeper_ = &keeper; }
+
+    void done(int result) override {
+        if (keeper_ != nullptr) {
+            keeper_->Release();
+        }
+        QMessageBox::done(result);
     }
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &box_ && event->type() == QEvent::Show) {
-            auto* label = box_.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
-            const QPixmap picture = BoxIcon(box_.icon(), box_.devicePixelRatioF());
-            if (label != nullptr && !picture.isNull()) {
-                label->setPixmap(picture);
-            }
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        if ((event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) &&
+            width() < width_) {
+            setFixedWidth(width_);
         }
-        return false;
+        return handled;
     }
 
   private:
-    QMessageBox& box_;
+    int width_;
+    BoxKeeper* keeper_ = nullptr;
 };
 
 }  // namespace
@@ -106,23 +112,22 @@ QPixmap BoxIcon(QMessageBox::Icon icon, qreal devicePixelRatio) {
 
 void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                     const QString& text, bool selectable) {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    TitledBox box(icon, title, text, parent);
     // Set here rather than translated: Qt's text follows the locale and the desktop's platform
     // theme, and every text of the game is Chinese on every desktop.
     box.button(QMessageBox::Ok)->setText(Text(OkText));
-    new SharpIcon(box);
+    // Drawn at the resolution of the screen that the box opens on, its parent's: the style's
+    // pictures are 32 pixels only.
+    box.setIconPixmap(
+        BoxIcon(icon, parent != nullptr ? parent->devicePixelRatioF() : qApp->devicePixelRatio()));
     if (selectable) {
         // Once shown: applying the skin's style on the way resets the flags to the style's.
         QTimer::singleShot(0, &box, [&box] {
             box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         });
     }
-    // The box sizes itself to its layout when shown, so the width goes into the layout.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        grid->addItem(new QSpacerItem(TitleBarWidth(title), 0, QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, grid->columnCount());
-    }
     BoxKeeper keeper(box);
+    box.Keep(keeper);
     do {
         box.exec();
     } while (keeper.TakeShownAnew() && box.isVisible());

@@ -1,15 +1,26 @@
-// The real program under the window managers of X11 desktops, openbox and xfwm4, on a private
-// Xvfb screen (GOMOKU_TEST_SCREEN, WIDTHxHEIGHTxDEPTH): the window's frame at its opening place,
-// or wholly on a screen too small for that; the title-bar actions that the window and its boxes
-// offer; and the error box kept above the window it blocks, through a click on the board and
-// through being minimised, until its "确定" closes it.
+// The real program under the window managers of desktops: openbox and xfwm4, GNOME's mutter and
+// KDE's kwin_x11 on a private Xvfb screen (GOMOKU_TEST_SCREEN, WIDTHxHEIGHTxDEPTH), and under
+// mutter and kwin_wayland as headless Wayland compositors, where the program shows itself through
+// their Xwayland (GOMOKU_TEST_DESKTOP picks: none for openbox and xfwm4, gnome-x11, kde-x11,
+// gnome-wayland, kde-wayland). Checked: the window's frame at its opening place, or wholly on a
+// screen too small for that with every square on it; the title-bar actions that the window and
+// its boxes offer; a click on each outermost pixel of the board; and the error box over the
+// window it blocks, kept above it and active through a click on the board and through being
+// minimised, until its "确定" closes it.
+#include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QRect>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "helper_process.h"
+#include "private_tmp.h"
 #include "session_bus.h"
 #include "x_tools.h"
 
@@ -19,8 +30,8 @@ using gomoku::e2e::XDoTool;
 
 namespace {
 
-constexpr int kWaitMs = 20'000;
 const QPoint kOpenAt(329, 130);
+constexpr int kBoard = 550;
 
 // What xprop prints of a property after its name and type ("NAME(TYPE) = value" or
 // "NAME(TYPE): value"); empty where it is not set.
@@ -57,11 +68,10 @@ QList<int> Numbers(const QString& text) {
     return numbers;
 }
 
-// The window's outer frame: its client area and the extents that the window manager gives.
-std::optional<QRect> Frame(const QString& window) {
-    const QList<int> extents = Numbers(Property(window, "_NET_FRAME_EXTENTS"));
+// The window's client area on the screen.
+std::optional<QRect> ClientArea(const QString& window) {
     const std::optional<QString> info = RunTool(QStringLiteral("xwininfo"), {"-id", window});
-    if (extents.size() != 4 || !info) {
+    if (!info) {
         return std::nullopt;
     }
     QRect client;
@@ -76,12 +86,147 @@ std::optional<QRect> Frame(const QString& window) {
         if (line.contains(u"Height"))
             client.setHeight(value.toInt());
     }
-    return client.adjusted(-extents[0], -extents[2], extents[1], extents[3]);
+    return client;
+}
+
+// The window's outer frame: its client area and the extents that the window manager gives.
+std::optional<QRect> Frame(const QString& window) {
+    const QList<int> extents = Numbers(Property(window, "_NET_FRAME_EXTENTS"));
+    const std::optional<QRect> client = ClientArea(window);
+    if (extents.size() != 4 || !client) {
+        return std::nullopt;
+    }
+    return client->adjusted(-extents[0], -extents[2], extents[1], extents[3]);
 }
 
 // _MOTIF_WM_HINTS: flags, functions, decorations.
 constexpr int kFunctionMinimise = 0x8, kFunctionMaximise = 0x10;
 constexpr int kDecorMinimise = 0x20, kDecorMaximise = 0x40;
+
+// Where the program runs: which window managers, on which kind of display.
+enum class Desktop { OtherX11, GnomeX11, KdeX11, GnomeWayland, KdeWayland };
+
+Desktop TestDesktop() {
+    const QString name = qEnvironmentVariable("GOMOKU_TEST_DESKTOP");
+    return name == u"gnome-x11"       ? Desktop::GnomeX11
+           : name == u"kde-x11"       ? Desktop::KdeX11
+           : name == u"gnome-wayland" ? Desktop::GnomeWayland
+           : name == u"kde-wayland"   ? Desktop::KdeWayland
+                                      : Desktop::OtherX11;
+}
+
+bool OnWayland(Desktop desktop) {
+    return desktop == Desktop::GnomeWayland || desktop == Desktop::KdeWayland;
+}
+
+// A headless Wayland compositor with its Xwayland, its bus and its runtime folder, started before
+// this process's application object, which it shows its grabs through.
+struct WaylandSession {
+    QTemporaryDir runtime;
+    gomoku::e2e::SessionBus bus;
+    HelperProcess compositor;
+    QString waylandDisplay;
+
+    // False, saying why on standard error, where it does not come up.
+    bool Start(Desktop desktop, const QSize& screen);
+};
+
+// Every wait for a helper to come up or for the program to answer.
+constexpr int kWaitMs = 20'000;
+
+bool WaylandSession::Start(Desktop desktop, const QSize& screen) {
+    const bool gnome = desktop == Desktop::GnomeWayland;
+    const QString compositorName =
+        gnome ? QStringLiteral("mutter") : QStringLiteral("kwin_wayland");
+    const QString missing =
+        gomoku::e2e::MissingTools({compositorName, "Xwayland", "xprop", "xwininfo", "xdotool"});
+    QString error;
+    if (!missing.isEmpty() || !runtime.isValid() || !bus.Start(10'000, error)) {
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(missing.isEmpty() ? error : missing));
+        return false;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* folder :
+         {"HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        env.insert(QLatin1String(folder), runtime.path());
+    }
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        env.remove(QLatin1String(variable));
+    }
+    waylandDisplay = QStringLiteral("wayland-gomoku");
+    const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+    QString program = compositorName;
+    QStringList arguments;
+    if (gnome) {
+        // The command that each runs once its Xwayland is up says on which display.
+        arguments = QStringList{"--headless",
+                                "--wayland",
+                                "--virtual-monitor",
+                                size,
+                                "--wayland-display",
+                                waylandDisplay,
+                                "--",
+                                "sh",
+                                "-c",
+                                "echo \"$DISPLAY $XAUTHORITY\"; exec sleep 3600"};
+    } else {
+        // Debian's binary has a file capability that a container cannot grant: a copy without
+        // it, under the same name, which kwin goes by.
+        program = runtime.filePath(QStringLiteral("bin/kwin_wayland"));
+        QDir(runtime.path()).mkpath(QStringLiteral("bin"));
+        const QString installed = QStandardPaths::findExecutable(compositorName);
+        if (!QFile::copy(installed, program)) {
+            std::fprintf(stderr, "FAIL: cannot copy %s\n", qPrintable(installed));
+            return false;
+        }
+        env.insert(QStringLiteral("KWIN_WAYLAND_NO_PERMISSION_CHECKS"), QStringLiteral("1"));
+        // Its applications come as one command line each.
+        arguments = {"--virtual",
+                     "--no-lockscreen",
+                     "--xwayland",
+                     "--socket",
+                     waylandDisplay,
+                     "--width",
+                     QString::number(screen.width()),
+                     "--height",
+                     QString::number(screen.height()),
+                     QStringLiteral("sh -c 'echo \"$DISPLAY $XAUTHORITY\"; exec sleep 3600'")};
+    }
+    if (!compositor.Start(program, arguments, env, error)) {
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(error));
+        return false;
+    }
+    // The display, and the file with the key to it where there is one.
+    const std::optional<QString> line = compositor.ReadLine(kWaitMs);
+    const QStringList display = line ? line->split(u' ', Qt::SkipEmptyParts) : QStringList();
+    if (display.isEmpty() || !display[0].startsWith(u':')) {
+        std::fprintf(stderr, "FAIL: %s gave no X display in time\n", qPrintable(compositorName));
+        return false;
+    }
+    // The test's own Qt and the tools it runs go there; the program gets its environment anew.
+    qputenv("DISPLAY", display[0].toLocal8Bit());
+    if (display.size() > 1) {
+        qputenv("XAUTHORITY", display[1].toLocal8Bit());
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().toLocal8Bit());
+    qunsetenv("QT_SCALE_FACTOR");
+    // The window manager names itself on the root window once it manages windows.
+    if (!gomoku::e2e::PollUntil(
+            [] {
+                const std::optional<QString> check = gomoku::e2e::RunTool(
+                    QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
+                return check && check->contains(u'#');
+            },
+            kWaitMs)) {
+        std::fprintf(stderr, "FAIL: %s's Xwayland has no window manager in time\n",
+                     qPrintable(compositorName));
+        return false;
+    }
+    return true;
+}
 
 // openbox takes the window manager's key to close from here, and none else.
 constexpr char kOpenboxConfig[] =
@@ -94,22 +239,30 @@ class WindowManagerTest final : public QObject {
     Q_OBJECT
 
   private:
+    Desktop desktop_ = TestDesktop();
     gomoku::e2e::SessionBus bus_;
     QTemporaryDir home_;
     HelperProcess windowManager_;
     HelperProcess program_;
     QSize screen_;
 
+    // An X11 window manager on the Xvfb screen; nothing to start under a Wayland compositor.
     void StartWindowManager(const QString& name) {
+        if (OnWayland(desktop_)) {
+            return;
+        }
         const QString missing = gomoku::e2e::MissingTools({name, "xprop", "xwininfo"});
         QVERIFY2(missing.isEmpty(), qPrintable(missing));
         QVERIFY(home_.isValid());
+        QString error;
+        QVERIFY2(bus_.Start(10'000, error), qPrintable(error));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* folder : {"HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+        for (const char* folder :
+             {"HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
             env.insert(QLatin1String(folder), home_.path());
         }
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.Address());
-        QString error;
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         if (name == u"openbox") {
             QFile config(home_.filePath(QStringLiteral("rc.xml")));
             QVERIFY(config.open(QIODevice::WriteOnly));
@@ -123,20 +276,44 @@ class WindowManagerTest final : public QObject {
                      qPrintable(error));
             QVERIFY2(windowManager_.ReadLine(kWaitMs) == QStringLiteral("ready"),
                      "openbox did not come up");
-        } else {
-            QVERIFY2(
-                windowManager_.Start(name, {"--compositor=off", "--sm-client-disable"}, env, error),
-                qPrintable(error));
-            // It names itself on the root window once it has taken over the screen, and says
-            // which desktop area it leaves to windows.
-            QVERIFY2(PollUntil(
-                         [] {
-                             return !RootProperty("_NET_SUPPORTING_WM_CHECK").isEmpty() &&
-                                    !RootProperty("_NET_WORKAREA").isEmpty();
-                         },
-                         kWaitMs),
-                     "xfwm4 did not come up");
+            return;
         }
+        const QStringList arguments =
+            name == u"xfwm4"    ? QStringList{"--compositor=off", "--sm-client-disable"}
+            : name == u"mutter" ? QStringList{"--x11", "--replace", "--sm-disable"}
+                                : QStringList{"--replace"};
+        QVERIFY2(windowManager_.Start(name, arguments, env, error), qPrintable(error));
+        // It names itself on the root window once it has taken over the screen; xfwm4 says
+        // which desktop area it leaves to windows only later.
+        QVERIFY2(PollUntil(
+                     [&] {
+                         return !RootProperty("_NET_SUPPORTING_WM_CHECK").isEmpty() &&
+                                (name != u"xfwm4" || !RootProperty("_NET_WORKAREA").isEmpty());
+                     },
+                     kWaitMs),
+                 qPrintable(name + QStringLiteral(" did not come up")));
+    }
+
+    // The program as the desktop starts it: on GNOME's Wayland session it picks its platform
+    // itself; elsewhere it is an X client.
+    QProcessEnvironment ProgramEnvironment() const {
+        QProcessEnvironment env = gomoku::e2e::ProgramEnvironment();
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        const bool gnome = desktop_ == Desktop::GnomeX11 || desktop_ == Desktop::GnomeWayland;
+        if (desktop_ != Desktop::OtherX11) {
+            env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"),
+                       gnome ? QStringLiteral("GNOME") : QStringLiteral("KDE"));
+            env.insert(QStringLiteral("XDG_SESSION_TYPE"),
+                       OnWayland(desktop_) ? QStringLiteral("wayland") : QStringLiteral("x11"));
+        }
+        if (!OnWayland(desktop_)) {
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.Address());
+        }
+        if (desktop_ == Desktop::GnomeWayland) {
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-gomoku"));
+        }
+        return env;
     }
 
     static bool PollUntil(const std::function<bool()>& condition, int timeoutMs) {
@@ -147,6 +324,29 @@ class WindowManagerTest final : public QObject {
         const std::optional<QString> found =
             XDoTool({"search", "--onlyvisible", "--pid", QString::number(program_.ProcessId())});
         return found ? found->split(u'\n', Qt::SkipEmptyParts) : QStringList();
+    }
+
+    // The program's one window other than the main window, once there is one.
+    QString BoxOver(const QString& window) {
+        QString box;
+        PollUntil(
+            [&] {
+                const QStringList windows = WindowsOfProgram();
+                for (const QString& found : windows) {
+                    if (found != window) {
+                        box = found;
+                    }
+                }
+                return windows.size() == 2 && !box.isEmpty();
+            },
+            kWaitMs);
+        return box;
+    }
+
+    bool Click(const QString& window, const QPoint& at) {
+        return XDoTool({"mousemove", "--window", window, QString::number(at.x()),
+                        QString::number(at.y()), "click", "1"})
+            .has_value();
     }
 
   private slots:
@@ -163,32 +363,49 @@ class WindowManagerTest final : public QObject {
 
     void windowAndBox_data() {
         QTest::addColumn<QString>("manager");
-        // openbox lets no program take a title-bar button away: it offers to minimise a box.
+        // openbox and kwin let no program take a title-bar button away: they offer to minimise
+        // a box.
         QTest::addColumn<bool>("boxMinimisable");
-        QTest::newRow("openbox") << QStringLiteral("openbox") << true;
-        QTest::newRow("xfwm4") << QStringLiteral("xfwm4") << false;
+        switch (desktop_) {
+            case Desktop::OtherX11:
+                QTest::newRow("openbox") << QStringLiteral("openbox") << true;
+                QTest::newRow("xfwm4") << QStringLiteral("xfwm4") << false;
+                break;
+            case Desktop::GnomeX11:
+                QTest::newRow("mutter") << QStringLiteral("mutter") << false;
+                break;
+            case Desktop::KdeX11:
+                QTest::newRow("kwin_x11") << QStringLiteral("kwin_x11") << true;
+                break;
+            case Desktop::GnomeWayland:
+                QTest::newRow("mutter Wayland") << QStringLiteral("mutter") << false;
+                break;
+            case Desktop::KdeWayland:
+                QTest::newRow("kwin_wayland") << QStringLiteral("kwin_wayland") << true;
+                break;
+        }
     }
 
     void windowAndBox() {
         QFETCH(QString, manager);
         QFETCH(bool, boxMinimisable);
-        QString error;
-        QVERIFY2(bus_.Start(10'000, error), qPrintable(error));
         StartWindowManager(manager);
         if (QTest::currentTestFailed()) {
             return;
         }
-        QProcessEnvironment env = gomoku::e2e::ProgramEnvironment();
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.Address());
-        QVERIFY2(program_.Start(QStringLiteral(GOMOKU_PROGRAM), {}, env, error), qPrintable(error));
+        QString error;
+        QVERIFY2(program_.Start(QStringLiteral(GOMOKU_PROGRAM), {}, ProgramEnvironment(), error),
+                 qPrintable(error));
+        // On GNOME's Wayland session too, the window is an X client: mutter frames it.
         QString window;
         QTRY_VERIFY_WITH_TIMEOUT(
             !(window = gomoku::e2e::VisibleWindowOf(program_.ProcessId())).isEmpty(), kWaitMs);
 
         // The frame where the program puts it: at its opening place where the screen holds it
-        // there, otherwise wholly on the screen, its top left corner at least.
+        // there, otherwise wholly on the screen, its top left corner at least, and every square
+        // of the board on the screen.
         std::optional<QRect> frame;
-        QTRY_VERIFY_WITH_TIMEOUT((frame = Frame(window)) && frame->width() > 550, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT((frame = Frame(window)) && frame->width() >= kBoard, kWaitMs);
         const QRect screen(QPoint(0, 0), screen_);
         const QRect wanted(kOpenAt, frame->size());
         const auto where = [&] {
@@ -215,6 +432,12 @@ class WindowManagerTest final : public QObject {
                 kWaitMs);
             QVERIFY2(placed, qPrintable(where()));
         }
+        const std::optional<QRect> client = ClientArea(window);
+        QVERIFY(client);
+        // The board fills the client area below the menu bar; its squares end 25 pixels short
+        // of its lower edge.
+        const int boardTop = client->height() - kBoard;
+        QVERIFY2(client->y() + boardTop + kBoard - 25 <= screen_.height(), qPrintable(where()));
 
         // Minimise and close, no maximise.
         const QString actions = Property(window, "_NET_WM_ALLOWED_ACTIONS");
@@ -228,15 +451,9 @@ class WindowManagerTest final : public QObject {
         QVERIFY(!(motif[2] & kDecorMaximise));
 
         // The error report of a click in the board's right margin.
-        QVERIFY(XDoTool({"mousemove", "--window", window, "545",
-                         QString::number(frame->height() - 300), "click", "1"}));
-        QString box;
-        QTRY_VERIFY_WITH_TIMEOUT(WindowsOfProgram().size() == 2, kWaitMs);
-        for (const QString& found : WindowsOfProgram()) {
-            if (found != window) {
-                box = found;
-            }
-        }
+        QVERIFY(Click(window, QPoint(545, boardTop + 250)));
+        const QString box = BoxOver(window);
+        QVERIFY(!box.isEmpty());
         QCOMPARE(
             Property(box, "WM_TRANSIENT_FOR").section(u'#', 1).trimmed().toULongLong(nullptr, 16),
             window.toULongLong());
@@ -250,6 +467,40 @@ class WindowManagerTest final : public QObject {
         QVERIFY(!(boxMotif[1] & (kFunctionMinimise | kFunctionMaximise)));
         QVERIFY(!(boxMotif[2] & (kDecorMinimise | kDecorMaximise)));
 
+        // Over the window it blocks. Not under kwin_wayland, which now and then puts a dialog
+        // of an Xwayland client into the screen's corner when it is busy (seen under the
+        // sanitizers), whatever the client asks.
+        std::optional<QRect> boxFrame;
+        const bool over = PollUntil(
+            [&] {
+                return (boxFrame = Frame(box)) &&
+                       (desktop_ == Desktop::KdeWayland || frame->contains(boxFrame->center()));
+            },
+            kWaitMs);
+        QVERIFY2(over, qPrintable(boxFrame ? QStringLiteral("box at %1,%2, window at %3,%4")
+                                                 .arg(boxFrame->x())
+                                                 .arg(boxFrame->y())
+                                                 .arg(frame->x())
+                                                 .arg(frame->y())
+                                           : QStringLiteral("box without a frame")));
+        // Room for its title as the window manager shows it ("… <2>" under kwin, beside the
+        // main window's title): its text in a bold face a size larger, beside the title bar's
+        // icon and buttons.
+        const QString shown = Property(box, "_NET_WM_VISIBLE_NAME");
+        if (!shown.isEmpty()) {
+            QFont font = QGuiApplication::font();
+            font.setBold(true);
+            font.setPointSizeF(font.pointSizeF() * 1.25);
+            const QFontMetrics metrics(font);
+            const int needed =
+                metrics.horizontalAdvance(shown.mid(1, shown.size() - 2)) + 5 * metrics.height();
+            QVERIFY2(boxFrame->width() >= needed,
+                     qPrintable(QStringLiteral("%1 px for %2, %3 needed")
+                                    .arg(boxFrame->width())
+                                    .arg(shown)
+                                    .arg(needed)));
+        }
+
         // A click on the board leaves the box above the window, and active.
         const auto boxOnTop = [&] {
             const QString stacking = RootProperty("_NET_CLIENT_LIST_STACKING");
@@ -258,9 +509,18 @@ class WindowManagerTest final : public QObject {
                    WindowId(RootProperty("_NET_ACTIVE_WINDOW")) == box.toULongLong();
         };
         QTRY_VERIFY_WITH_TIMEOUT(boxOnTop(), kWaitMs);
-        QVERIFY(XDoTool({"mousemove", "--window", window, "100", "300", "click", "1"}));
-        QVERIFY(XDoTool({"mousemove", "--window", window, "200", "400", "click", "1"}));
-        QTRY_VERIFY_WITH_TIMEOUT(boxOnTop(), kWaitMs);
+        for (const QPoint& at : {QPoint(100, 300), QPoint(200, 400), QPoint(300, 200)}) {
+            QVERIFY(Click(window, at));
+            if (desktop_ == Desktop::KdeX11) {
+                // Not yet mended: kwin_x11 makes the blocked window the active one, since Qt
+                // asks it to activate a window that is clicked, and the box stays inactive on
+                // top. Checked once, so that a mend shows.
+                QEXPECT_FAIL("", "kwin_x11 leaves the window it blocks active", Continue);
+                QTRY_VERIFY_WITH_TIMEOUT(boxOnTop(), 5'000);
+                break;
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(boxOnTop(), kWaitMs);
+        }
 
         if (boxMinimisable) {
             // Minimised, it comes back, and so does the window it blocks.
@@ -275,6 +535,38 @@ class WindowManagerTest final : public QObject {
         QVERIFY(XDoTool({"key", "--clearmodifiers", "Return"}));
         QTRY_COMPARE_WITH_TIMEOUT(WindowsOfProgram(), QStringList{window}, kWaitMs);
         QVERIFY(program_.Running());
+
+        // The outermost pixels of the board area, and those of the margin right of and below the
+        // squares: each gives the error report.
+        for (const QPoint& pixel :
+             {QPoint(0, 275), QPoint(275, 0), QPoint(0, 0), QPoint(549, 275), QPoint(275, 549),
+              QPoint(549, 549), QPoint(525, 100), QPoint(100, 525), QPoint(547, 548)}) {
+            const QString at = QStringLiteral("at %1,%2").arg(pixel.x()).arg(pixel.y());
+            QVERIFY2(Click(window, pixel + QPoint(0, boardTop)), qPrintable(at));
+            QVERIFY2(!BoxOver(window).isEmpty(), qPrintable(at));
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                WindowId(RootProperty("_NET_ACTIVE_WINDOW")) != window.toULongLong(),
+                qPrintable(at), kWaitMs);
+            QVERIFY(XDoTool({"key", "--clearmodifiers", "Return"}));
+            QTRY_COMPARE_WITH_TIMEOUT(WindowsOfProgram(), QStringList{window}, kWaitMs);
+        }
+        // The next pixel in counts for the first row and column: the user's stone there, and
+        // the computer's answer. The picture is read where the X server holds the window's
+        // pixels: an Xwayland hands back black for a window that its compositor shows.
+        // Once the window has the keys again: the program is done with the last box.
+        QTRY_COMPARE_WITH_TIMEOUT(WindowId(RootProperty("_NET_ACTIVE_WINDOW")),
+                                  window.toULongLong(), kWaitMs);
+        QVERIFY(Click(window, QPoint(1, boardTop + 1)));
+        if (OnWayland(desktop_)) {
+            return;
+        }
+        QString fault;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (fault = gomoku::e2e::FirstMoveFault(
+                 gomoku::e2e::GrabWindow(window, {0, boardTop, kBoard, kBoard}), 1, QPoint(0, 0)))
+                .isEmpty(),
+            qPrintable(fault), kWaitMs);
+        QCOMPARE(WindowsOfProgram(), QStringList{window});
     }
 };
 
@@ -282,7 +574,21 @@ int main(int argc, char** argv) {
     const QString screen = qEnvironmentVariableIsSet("GOMOKU_TEST_SCREEN")
                                ? qEnvironmentVariable("GOMOKU_TEST_SCREEN")
                                : QStringLiteral("1280x1024x24");
-    return gomoku::e2e::RunOnPrivateDisplay<WindowManagerTest>(argc, argv, screen);
+    const Desktop desktop = TestDesktop();
+    if (!OnWayland(desktop)) {
+        return gomoku::e2e::RunOnPrivateDisplay<WindowManagerTest>(argc, argv, screen);
+    }
+    if (!gomoku::e2e::EnterPrivateTmp(argv)) {
+        return 1;
+    }
+    const QStringList size = screen.split(u'x');
+    auto session = std::make_unique<WaylandSession>();
+    if (size.size() != 3 || !session->Start(desktop, QSize(size[0].toInt(), size[1].toInt()))) {
+        return 1;
+    }
+    QGuiApplication app(argc, argv);
+    WindowManagerTest test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "window_manager_test.moc"

@@ -4,7 +4,6 @@
 #include <QAbstractButton>
 #include <QFont>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
@@ -73,9 +72,7 @@ class MessageBoxTest final : public QObject {
             QFont bold = box.font();
             bold.setBold(true);
             open.titleWidth = QFontMetrics(bold).horizontalAdvance(box.windowTitle());
-            if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
-                open.icon = label->pixmap();
-            }
+            open.icon = box.iconPixmap();
             open.ratio = box.devicePixelRatioF();
         });
         const std::unique_ptr<TMainForm> form = gomoku::uitest::MakeShownForm(3);

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 
 #include "game/random_source.h"
+#include "ui/message_box.h"
 
 namespace gomoku::uitest {
 
@@ -24,7 +25,16 @@ void BoxCloser::Poll() {
         return;
     }
     busy_ = true;
-    seen_.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+    // The program's boxes carry their own picture of the kind.
+    QMessageBox::Icon icon = box->icon();
+    for (const QMessageBox::Icon kind : {QMessageBox::Information, QMessageBox::Critical}) {
+        const QPixmap shown = box->iconPixmap();
+        if (!shown.isNull() &&
+            shown.toImage() == gomoku::ui::BoxIcon(kind, shown.devicePixelRatio()).toImage()) {
+            icon = kind;
+        }
+    }
+    seen_.append({box->windowTitle(), box->text(), icon, box->standardButtons()});
     if (whileOpen_) {
         whileOpen_(*box);
     }
