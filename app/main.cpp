@@ -55,6 +55,10 @@ int main(int argc, char** argv) {
     const DisplayChoice choice = ProbeDisplays(order);
     switch (choice.verdict) {
         case DisplayChoice::Verdict::QtsOwn:
+            // On the command line rather than in QT_QPA_PLATFORM, which the browser would inherit.
+            if (order.GameChose()) {
+                launch.SetPlatforms(order.From(0));
+            }
             break;
         case DisplayChoice::Verdict::Instead:
             launch.SetPlatforms(choice.platforms);

@@ -40,10 +40,22 @@ PlatformOrder::PlatformOrder(const QStringList& arguments, const Environment& en
     }
     if (platform.isEmpty()) {
         noneNamed_ = xDisplay_.isEmpty() && waylandVariable.isEmpty();
-        if (!waylandVariable.isEmpty() || environment("XDG_SESSION_TYPE") == u"wayland") {
+        const bool waylandSession = environment("XDG_SESSION_TYPE") == u"wayland";
+        // On GNOME's Wayland session X comes first, as Qt 5 had it there: mutter draws no title
+        // bars for Wayland clients, and those that Qt 6.4 draws instead offer a maximise button
+        // whatever the window allows and take the board's outermost pixels as their resize
+        // border. Under Xwayland mutter frames the window by its flags.
+        gameChose_ = waylandSession && !xDisplay_.isEmpty() &&
+                     environment("XDG_CURRENT_DESKTOP")
+                         .split(u':')
+                         .contains(QLatin1StringView("GNOME"), Qt::CaseInsensitive);
+        if (gameChose_) {
+            platforms_.append({Platform::Kind::X, QStringLiteral("xcb")});
+        }
+        if (!waylandVariable.isEmpty() || waylandSession) {
             platforms_.append({Platform::Kind::Wayland, QStringLiteral("wayland")});
         }
-        if (!xDisplay_.isEmpty() || platforms_.isEmpty()) {
+        if (!gameChose_ && (!xDisplay_.isEmpty() || platforms_.isEmpty())) {
             platforms_.append({Platform::Kind::X, QStringLiteral("xcb")});
         }
         return;

@@ -15,10 +15,11 @@ struct Platform {
     QString spec;
 };
 
-// Qt's choice of platforms, in the order it tries them (Qt 6.4): the -platform option, else
+// The choice of platforms, in the order they are tried (Qt 6.4's): the -platform option, else
 // QT_QPA_PLATFORM, each a list separated by ";"; else Wayland where WAYLAND_DISPLAY is set or the
-// session is a Wayland one, then X. Worked out once from the command line and the environment,
-// for the display probe and for the sentences alike.
+// session is a Wayland one, then X. GNOME's Wayland session alone takes X first (see
+// GameChose). Worked out once from the command line and the environment, for the display probe,
+// for Qt and for the sentences alike.
 class PlatformOrder {
   public:
     using Environment = std::function<QString(const char* name)>;
@@ -42,12 +43,16 @@ class PlatformOrder {
     // The one sentence for a start on which none of these displays opened.
     QString NoDisplaySentence() const;
 
+    // True where the order is the game's and not Qt's own: it must then be handed to Qt.
+    bool GameChose() const { return gameChose_; }
+
   private:
     QList<Platform> platforms_;
     QStringList rest_;  // the specs after the platforms, in Qt's list
     QString xDisplay_;
     QString waylandDisplay_;
     bool noneNamed_ = false;
+    bool gameChose_ = false;
 };
 
 }  // namespace gomoku::app

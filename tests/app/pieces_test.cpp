@@ -80,6 +80,32 @@ class PiecesTest final : public QObject {
             << QStringList{QStringLiteral("DISPLAY=:7"), QStringLiteral("XDG_SESSION_TYPE=wayland")}
             << QStringLiteral("Wayland X") << QStringLiteral("xcb")
             << cannot + QStringLiteral("the display :7 or the Wayland display wayland-0.");
+        QTest::newRow("GNOME's Wayland session: X first")
+            << QStringList{}
+            << QStringList{QStringLiteral("DISPLAY=:7"), QStringLiteral("WAYLAND_DISPLAY=w-1"),
+                           QStringLiteral("XDG_SESSION_TYPE=wayland"),
+                           QStringLiteral("XDG_CURRENT_DESKTOP=ubuntu:GNOME")}
+            << QStringLiteral("X Wayland") << QStringLiteral("wayland")
+            << cannot + QStringLiteral("the display :7 or the Wayland display w-1.");
+        QTest::newRow("GNOME's Wayland session without Xwayland")
+            << QStringList{}
+            << QStringList{QStringLiteral("WAYLAND_DISPLAY=w-1"),
+                           QStringLiteral("XDG_SESSION_TYPE=wayland"),
+                           QStringLiteral("XDG_CURRENT_DESKTOP=GNOME")}
+            << QStringLiteral("Wayland") << QString()
+            << cannot + QStringLiteral("the Wayland display w-1.");
+        QTest::newRow("GNOME's Wayland session, the platform named")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("wayland")}
+            << QStringList{QStringLiteral("DISPLAY=:7"), QStringLiteral("XDG_SESSION_TYPE=wayland"),
+                           QStringLiteral("XDG_CURRENT_DESKTOP=GNOME")}
+            << QStringLiteral("Wayland") << QString()
+            << cannot + QStringLiteral("the Wayland display wayland-0.");
+        QTest::newRow("a KDE Wayland session keeps Qt's order")
+            << QStringList{}
+            << QStringList{QStringLiteral("DISPLAY=:7"), QStringLiteral("XDG_SESSION_TYPE=wayland"),
+                           QStringLiteral("XDG_CURRENT_DESKTOP=KDE")}
+            << QStringLiteral("Wayland X") << QStringLiteral("xcb")
+            << cannot + QStringLiteral("the display :7 or the Wayland display wayland-0.");
         QTest::newRow("an X11 session")
             << QStringList{}
             << QStringList{QStringLiteral("DISPLAY=:7"), QStringLiteral("XDG_SESSION_TYPE=x11")}
