@@ -136,10 +136,11 @@ def keys_to(cursor, cell):
 def keys_test():
     game, window = start()
     wait_for("the empty board", lambda: stones(window) == (set(), set()))
-    # F10 opens the first menu, whose first item, "用户先", Enter chooses: a new game.
+    # F10 opens the first menu with nothing chosen; Down takes its first item, "用户先", which
+    # Enter chooses: a new game.
     run("xdotool", "key", "F10")
     wait_for("the menu", lambda: len(windows_of(game.pid)) == 2)
-    run("xdotool", "key", "Return")
+    run("xdotool", "key", "Down", "Return")
     wait_for("the menu closing", lambda: len(windows_of(game.pid)) == 1)
     # The cursor starts on (10, 10). Black plays, by the arrows and Enter, the first free cell
     # of the top row, then the next row's, until a box tells that the game is over.
