@@ -13,8 +13,8 @@ QString SystemEnvironment(const char* name) {
     return qEnvironmentVariable(name);
 }
 
-Platform::Kind KindOf(const QString& spec) {
-    const QString name = spec.section(u':', 0, 0);
+Platform::Kind KindOf(const QString& entry) {
+    const QString name = entry.section(u':', 0, 0);
     if (name == u"xcb") {
         return Platform::Kind::X;
     }
@@ -60,21 +60,21 @@ PlatformOrder::PlatformOrder(const QStringList& arguments, const Environment& en
         }
         return;
     }
-    for (const QString& spec : platform.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString& entry : platform.split(u';', Qt::SkipEmptyParts)) {
         if (!platforms_.isEmpty() && platforms_.last().kind == Platform::Kind::Other) {
-            rest_.append(spec);
+            rest_.append(entry);
         } else {
-            platforms_.append({KindOf(spec), spec});
+            platforms_.append({KindOf(entry), entry});
         }
     }
 }
 
 QString PlatformOrder::From(qsizetype index) const {
-    QStringList specs;
+    QStringList entries;
     for (qsizetype i = index; i < platforms_.size(); ++i) {
-        specs.append(platforms_[i].spec);
+        entries.append(platforms_[i].entry);
     }
-    return (specs + rest_).join(u';');
+    return (entries + rest_).join(u';');
 }
 
 QString PlatformOrder::NoDisplaySentence() const {

@@ -12,7 +12,7 @@ namespace gomoku::app {
 struct Platform {
     enum class Kind { X, Wayland, Other };
     Kind kind;
-    QString spec;
+    QString entry;
 };
 
 // The choice of platforms, in the order they are tried (Qt 6.4's): the -platform option, else
@@ -48,7 +48,7 @@ class PlatformOrder {
 
   private:
     QList<Platform> platforms_;
-    QStringList rest_;  // the specs after the platforms, in Qt's list
+    QStringList rest_;  // the entries after the platforms, in Qt's list
     QString xDisplay_;
     QString waylandDisplay_;
     bool noneNamed_ = false;
