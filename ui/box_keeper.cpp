@@ -10,22 +10,10 @@
 
 namespace gomoku::ui {
 
-namespace {
-
-// kwin takes a window that has once refused the focus out of its turn: when the box goes, it
-// gives the keys to no window, and passes over the program's request for them.
-bool OnKde() {
-    return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
-        .split(u':')
-        .contains(QLatin1StringView("KDE"), Qt::CaseInsensitive);
-}
-
-}  // namespace
-
 BoxKeeper::BoxKeeper(QWidget& box)
     : box_(box),
       wayland_(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))),
-      focusless_(!wayland_ && !OnKde()) {
+      focusless_(!wayland_) {
     if (!focusless_) {
         // The activation of any other window of the program is what brings the box back.
         qApp->installEventFilter(this);
@@ -47,6 +35,12 @@ void BoxKeeper::Release() {
     if (blocked_ != nullptr && !released_) {
         blocked_->setFlag(Qt::WindowDoesNotAcceptFocus, false);
         released_ = true;
+        // kwin gives the keys to no window when the box goes, once the window it blocked has
+        // refused them; but it lets the program that holds them pass them on: asked for while
+        // the box is still the active window.
+        if (box_.isActiveWindow() && blocked_->isVisible()) {
+            blocked_->requestActivate();
+        }
     }
 }
 
@@ -109,8 +103,7 @@ void BoxKeeper::BringBack() {
         return;
     }
     if (!wayland_) {
-        // kwin activates the window that a click asks for, blocked or not. Not mended by this
-        // every time: Qt's request for the clicked window may come last.
+        // Back from being minimised before this ran, but without the keys.
         box_.raise();
         box_.activateWindow();
         return;

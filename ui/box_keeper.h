@@ -11,18 +11,17 @@ namespace gomoku::ui {
 
 // While it lives, a modal box stays above the window it blocks and keeps the keys, where the
 // window manager alone would not let it. Under X11 the blocked window takes no focus while the
-// box is open, which keeps Qt from asking for it on a click; but not on KDE, where kwin would
-// then give the window no keys after the box: there the box is raised and activated again
-// whenever another window of the program is activated. Under Wayland the box is shown anew
-// then instead (sway raises a clicked window over it). A box minimised by a window manager that
-// offers it comes back, with the window it blocks.
+// box is open, which keeps Qt from asking for it on a click. Under Wayland the box is shown
+// anew whenever another window of the program is activated (sway raises a clicked window over
+// it). A box minimised by a window manager that offers it comes back, with the window it
+// blocks.
 class BoxKeeper final : public QObject {
   public:
     explicit BoxKeeper(QWidget& box);
     ~BoxKeeper() override;
 
-    // Before the box closes: the window it blocked takes the focus again, which the window
-    // manager hands it as the box goes.
+    // Before the box closes, while it still has the keys: the window it blocked takes the focus
+    // again and asks for it.
     void Release();
 
     // Whether the box was shown anew since the last call: that ends a running QDialog::exec,

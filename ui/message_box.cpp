@@ -34,7 +34,15 @@ int TitleBarWidth(const QString& title) {
 class TitledBox final : public QMessageBox {
   public:
     TitledBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
-        : QMessageBox(icon, title, text, QMessageBox::Ok, parent), width_(TitleBarWidth(title)) {}
+        : QMessageBox(icon, title, text, QMessageBox::Ok, parent), width_(TitleBarWidth(title)) {
+        // A button hides the box without done(): the keeper is told first, while the box still
+        // has the keys to pass on.
+        connect(this, &QMessageBox::buttonClicked, this, [this] {
+            if (keeper_ != nullptr) {
+                keeper_->Release();
+            }
+        });
+    }
 
     void Keep(BoxKeeper& keeper) { keeper_ = &keeper; }
 

@@ -511,14 +511,6 @@ class WindowManagerTest final : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(boxOnTop(), kWaitMs);
         for (const QPoint& at : {QPoint(100, 300), QPoint(200, 400), QPoint(300, 200)}) {
             QVERIFY(Click(window, at));
-            if (desktop_ == Desktop::KdeX11) {
-                // Not yet mended: kwin_x11 makes the blocked window the active one, since Qt
-                // asks it to activate a window that is clicked, and the box stays inactive on
-                // top. Checked once, so that a mend shows.
-                QEXPECT_FAIL("", "kwin_x11 leaves the window it blocks active", Continue);
-                QTRY_VERIFY_WITH_TIMEOUT(boxOnTop(), 5'000);
-                break;
-            }
             QTRY_VERIFY_WITH_TIMEOUT(boxOnTop(), kWaitMs);
         }
 
@@ -556,6 +548,9 @@ class WindowManagerTest final : public QObject {
         // Once the window has the keys again: the program is done with the last box.
         QTRY_COMPARE_WITH_TIMEOUT(WindowId(RootProperty("_NET_ACTIVE_WINDOW")),
                                   window.toULongLong(), kWaitMs);
+        // And the X server sends it the keys, not only the window manager's word for it.
+        QTRY_COMPARE_WITH_TIMEOUT(XDoTool({"getwindowfocus"}).value_or(QString()).trimmed(), window,
+                                  kWaitMs);
         QVERIFY(Click(window, QPoint(1, boardTop + 1)));
         if (OnWayland(desktop_)) {
             return;
