@@ -227,7 +227,12 @@ double TimedPress(QWidget* area, QPointF at) {
     const auto start = std::chrono::steady_clock::now();
     QApplication::sendEvent(area, &press);
     OnTheScreen();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Untimed: what the click left to the event loop (a screen reader's events) goes out before
+    // the next click, as it would between a user's clicks.
+    QCoreApplication::processEvents();
+    return seconds;
 }
 
 // From the press on the board until both stones are on the screen: three redraws, the user's
