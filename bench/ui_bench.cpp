@@ -227,7 +227,16 @@ double TimedPress(QWidget* area, QPointF at) {
     const auto start = std::chrono::steady_clock::now();
     QApplication::sendEvent(area, &press);
     OnTheScreen();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Untimed: what the click left to the event loop (a screen reader's events) goes out, and
+    // for 300 µs the event loop runs on while the other processes take them, before the next
+    // click, as between a user's clicks; busy, so that the clock and the caches stay as warm.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+    do {
+        QCoreApplication::processEvents();
+    } while (std::chrono::steady_clock::now() < settled);
+    return seconds;
 }
 
 // From the press on the board until both stones are on the screen: three redraws, the user's

@@ -1,6 +1,7 @@
 #include "ui/board_accessible.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QMessageBox>
 
 #include "ui/board_picture.h"
@@ -44,11 +45,43 @@ class BoxAccessible final : public QAccessibleWidget {
     }
 };
 
+// The board that holds the news or its label, if it is one.
+const BoardWidget* BoardOf(const QWidget* news) {
+    for (const QObject* up = news->parent(); up != nullptr; up = up->parent()) {
+        if (const auto* board = qobject_cast<const BoardWidget*>(up)) {
+            return board;
+        }
+    }
+    return nullptr;
+}
+
 // The board's news, read out the moment it shows. It has no name: a screen reader takes the
-// text from the label inside.
+// text from the label inside. While the board changes it, it reports nothing: Qt drops the
+// events of an interface that is not valid, and the board sends the ones a screen reader needs
+// once the screen shows the move. Nothing can ask for it meanwhile: a screen reader's requests
+// are served by the same thread, after.
 class NewsAccessible final : public QAccessibleWidget {
   public:
     explicit NewsAccessible(QWidget* news) : QAccessibleWidget(news, QAccessible::Notification) {}
+    bool isValid() const override {
+        const BoardWidget* board = BoardOf(widget());
+        return QAccessibleWidget::isValid() && (board == nullptr || !board->NewsMuted());
+    }
+};
+
+// The news's label: its text as its name, and silent like the news while the board changes it.
+class NewsTextAccessible final : public QAccessibleWidget {
+  public:
+    explicit NewsTextAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? static_cast<const QLabel*>(widget())->text()
+                                      : QAccessibleWidget::text(t);
+    }
+    bool isValid() const override {
+        const BoardWidget* board = BoardOf(widget());
+        return QAccessibleWidget::isValid() && (board == nullptr || !board->NewsMuted());
+    }
 };
 
 QString StoneWord(std::uint8_t value) {
@@ -72,6 +105,10 @@ QAccessibleInterface* MakeInterface(const QString& key, QObject* object) {
     if (key == QLatin1String("QWidget") && object->objectName() == QLatin1String("News") &&
         qobject_cast<BoardWidget*>(object->parent()) != nullptr) {
         return new NewsAccessible(static_cast<QWidget*>(object));
+    }
+    if (key == QLatin1String("QLabel") && object->objectName() == QLatin1String("NewsText") &&
+        BoardOf(static_cast<QWidget*>(object)) != nullptr) {
+        return new NewsTextAccessible(static_cast<QLabel*>(object));
     }
     if (key == QLatin1String(BoardWidget::staticMetaObject.className())) {
         return new BoardAccessible(static_cast<BoardWidget*>(object));

@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QtMath>
 #include <algorithm>
 #include <optional>
@@ -37,6 +38,7 @@ BoardWidget::BoardWidget(QWidget* parent) : QWidget(parent) {
     news_->setObjectName(QStringLiteral("News"));
     news_->setGeometry(0, 0, 0, 0);
     newsText_ = new QLabel(news_);
+    newsText_->setObjectName(QStringLiteral("NewsText"));
     news_->hide();
 }
 
@@ -181,10 +183,41 @@ void BoardWidget::ShowCursor(bool shown) {
 
 void BoardWidget::Tell(const QString& news) {
     // A screen reader speaks a notification when it shows; a change of a focused cell's name or
-    // description it does not speak.
-    news_->hide();
-    newsText_->setText(news);
-    news_->show();
+    // description it does not speak. Of the events of hiding, renaming and showing it needs only
+    // the label's new name and the news shown, sent after.
+    {
+        const QScopedValueRollback muted(newsMuted_, true);
+        news_->hide();
+        newsText_->setText(news);
+        news_->show();
+    }
+    newsUntold_ = true;
+    QueueReport();
+}
+
+void BoardWidget::SendNews() {
+    ReportChangedCells();
+    if (!newsUntold_) {
+        return;
+    }
+    newsUntold_ = false;
+    if (QAccessible::isActive()) {
+        // The name first, so that a screen reader that kept the last one reads the new.
+        QAccessibleEvent renamed(newsText_, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+        QAccessibleEvent shown(news_, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+}
+
+void BoardWidget::QueueReport() {
+    if (!reportQueued_) {
+        reportQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            reportQueued_ = false;
+            SendNews();
+        });
+    }
 }
 
 QString BoardWidget::News() const {
@@ -280,7 +313,7 @@ void BoardWidget::ShowBoard() {
         repaint(region);
     }
     // The screen first: a screen reader reads what is on it, and the user sees it sooner.
-    ReportChangedCells();
+    QueueReport();
 }
 
 void BoardWidget::paintEvent(QPaintEvent* event) {

@@ -53,6 +53,10 @@ class BoardWidget final : public QWidget {
     void Tell(const QString& news);
     QWidget* NewsArea() const { return news_; }
     QString News() const;
+    // While the board changes the news: its accessibility events are left to the board.
+    bool NewsMuted() const { return newsMuted_; }
+    // Sends at once what a screen reader has not heard yet, as before a box that takes the keys.
+    void SendNews();
     // The game's last stone of a colour, for L; forgotten at a new game.
     void NoteStone(QPoint cell, std::uint8_t colour);
     void ForgetStones();
@@ -93,6 +97,9 @@ class BoardWidget final : public QWidget {
     // Tells a screen reader which cell has the focus, and which cells have changed.
     void ReportFocus() const;
     void ReportChangedCells();
+    // The cells' names and the news go to a screen reader once the event loop runs again: after
+    // the move is on the screen, not while the click that made it waits.
+    void QueueReport();
 
     static inline const GameState kNoGame{};
     const GameState* game_ = &kNoGame;
@@ -109,6 +116,9 @@ class BoardWidget final : public QWidget {
     bool cursorShown_ = false;
     QWidget* news_ = nullptr;
     QLabel* newsText_ = nullptr;
+    bool newsMuted_ = false;
+    bool newsUntold_ = false;
+    bool reportQueued_ = false;
     std::optional<QPoint> lastBlack_;
     std::optional<QPoint> lastWhite_;
     QString described_;

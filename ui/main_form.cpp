@@ -322,6 +322,7 @@ void TMainForm::Announce(std::string_view text) {
     // The last stones are told before the box that names the winner, and how the game ended
     // with them, so that a braille line and a screen reader's list of news keep it.
     TellAnswer(text);
+    board_->SendNews();
     gomoku::ui::ShowMessageBox(this, QMessageBox::Information, windowTitle(), message);
     FocusBoard();
 }
