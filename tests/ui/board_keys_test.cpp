@@ -75,28 +75,6 @@ class ShowCount final : public QObject {
     }
 };
 
-// While it lives, the accessibility events of the whole application, as a screen reader's bridge
-// would get them; Qt sends them only while accessibility is active.
-class AccessibleEvents final {
-  public:
-    AccessibleEvents() {
-        QAccessible::setActive(true);
-        active_ = this;
-        previous_ = QAccessible::installUpdateHandler(&Record);
-    }
-    ~AccessibleEvents() {
-        QAccessible::installUpdateHandler(previous_);
-        active_ = nullptr;
-        QAccessible::setActive(false);
-    }
-    QList<QAccessible::Event> events;
-
-  private:
-    static void Record(QAccessibleEvent* event) { active_->events.append(event->type()); }
-    static inline AccessibleEvents* active_ = nullptr;
-    QAccessible::UpdateHandler previous_ = nullptr;
-};
-
 // The name a screen reader reads of a cell.
 QString CellName(QWidget* board, QPoint cell) {
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(board);
@@ -572,11 +550,8 @@ class BoardKeysTest final : public QObject {
         QCOMPARE(boxes.Seen().size(), 1);
         QVERIFY(form_->ShanShuoTimer->isActive());
         form_->ShanShuoTimer->stop();
-        AccessibleEvents events;
-        // Once for the names as they stand, so that the ticks have nothing of the game left
-        // to report.
-        form_->DrawBoard();
-        events.events.clear();
+        // No accessibility event goes out on a blink: Qt's offscreen platform never turns
+        // accessibility on, so a11y.window_over_atspi listens for that over AT-SPI.
         for (int tick = 0; tick < 4; ++tick) {
             form_->ShanShuoTimerTimer();
             const bool hidden = tick % 2 == 0;
@@ -586,7 +561,6 @@ class BoardKeysTest final : public QObject {
                          QStringLiteral(u"第11行第%1列，黑子").arg(x + 1));
             }
         }
-        QCOMPARE(events.events, QList<QAccessible::Event>{});
     }
 
     // A new game from the menu takes the keys back to the board, with the cursor at the
