@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -29,8 +31,7 @@ int TitleBarWidth(const QString& title) {
 }
 
 // A box at least as wide as its title bar needs. QMessageBox sets its own fixed size whenever
-// it lays itself out, from its contents and a narrow estimate of the title's width; the width
-// is widened after it.
+// it lays itself out, from its contents and a narrow estimate of the title's width.
 class TitledBox final : public QMessageBox {
   public:
     TitledBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
@@ -55,12 +56,17 @@ class TitledBox final : public QMessageBox {
 
   protected:
     bool event(QEvent* event) override {
-        const bool handled = QMessageBox::event(event);
-        if ((event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) &&
-            width() < width_) {
-            setFixedWidth(width_);
+        if (event->type() == QEvent::Show) {
+            // The button row spans the box: at this width, the size that QMessageBox gives
+            // itself whenever it lays itself out is wide enough. Widened after each layout
+            // instead, a shown box was resized twice per layout, and a window manager that
+            // answered one of those late (openbox under load) put it in the screen's corner.
+            if (auto* row = findChild<QDialogButtonBox*>(); row != nullptr && layout() != nullptr) {
+                const QMargins margins = layout()->contentsMargins();
+                row->setMinimumWidth(width_ - margins.left() - margins.right());
+            }
         }
-        return handled;
+        return QMessageBox::event(event);
     }
 
   private:
