@@ -55,11 +55,12 @@ bool BoxKeeper::eventFilter(QObject* watched, QEvent* event) {
         // and mutter (on GNOME's Xwayland too) does so, after the box has asked for the keys
         // again: the box stays on top without them. Qt asks for no window that takes no focus,
         // and the box keeps the keys. Once the box is placed and shown.
+        // The keeper, whose state the timer reads, is its context.
         blocked_ = box_.parentWidget()->window()->windowHandle();
         if (blocked_ != nullptr) {
-            QTimer::singleShot(0, blocked_, [window = blocked_, this] {
-                if (!released_) {
-                    window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+            QTimer::singleShot(0, this, [this] {
+                if (!released_ && blocked_ != nullptr) {
+                    blocked_->setFlag(Qt::WindowDoesNotAcceptFocus, true);
                 }
             });
         }
