@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "helper_process.h"
+#include "poll_verify.h"
 #include "session_bus.h"
 #include "x_tools.h"
 
@@ -49,7 +50,7 @@ class EndToEndTest final : public QObject {
         QProcessEnvironment env = gomoku::e2e::ProgramEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.Address());
         QVERIFY2(program_.Start(QStringLiteral(GOMOKU_PROGRAM), {}, env, error), qPrintable(error));
-        QTRY_VERIFY_WITH_TIMEOUT(
+        GOMOKU_POLL_VERIFY(
             !(window_ = gomoku::e2e::VisibleWindowOf(program_.ProcessId())).isEmpty(), 20'000);
         QCOMPARE(XDoTool({"getwindowname", window_}), WindowTitle);
     }
@@ -118,7 +119,7 @@ class EndToEndTest final : public QObject {
         const Rect board{frame.x, frame.y + frame.height - 550, 550, 550};
         const auto grabBoard = [&] { return gomoku::e2e::GrabScreen(board); };
 
-        QTRY_VERIFY_WITH_TIMEOUT(grabBoard().pixelColor(5, 5) == BoardColour, 10'000);
+        GOMOKU_POLL_VERIFY(grabBoard().pixelColor(5, 5) == BoardColour, 10'000);
         const QImage empty = grabBoard();
         QCOMPARE(empty.pixelColor(25, 37), QColor(Qt::black));
         QCOMPARE(ReadStones(empty).black.size(), 0);
@@ -127,7 +128,7 @@ class EndToEndTest final : public QObject {
         // Cell (10, 10), by a real pointer event.
         QVERIFY(XDoTool({"mousemove", "--sync", QString::number(board.x + 287),
                          QString::number(board.y + 287), "click", "1"}));
-        QTRY_VERIFY_WITH_TIMEOUT(ReadStones(grabBoard()).white.size() == 1, 10'000);
+        GOMOKU_POLL_VERIFY(ReadStones(grabBoard()).white.size() == 1, 10'000);
         const QImage played = grabBoard();
         played.save(QStringLiteral("e2e_screenshot.png"));
         const QString fault = gomoku::e2e::FirstMoveFault(played, 1, {10, 10});
@@ -149,7 +150,7 @@ class EndToEndTest final : public QObject {
         }
         const std::optional<Rect> frame = gomoku::e2e::WindowGeometry(window_);
         QVERIFY(frame);
-        QTRY_VERIFY_WITH_TIMEOUT(
+        GOMOKU_POLL_VERIFY(
             gomoku::e2e::GrabWindow(window_, {5, frame->height - 5, 1, 1}).pixelColor(0, 0) ==
                 BoardColour,
             10'000);

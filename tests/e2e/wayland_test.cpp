@@ -10,6 +10,7 @@
 #include <QTest>
 #include <optional>
 
+#include "poll_verify.h"
 #include "session_bus.h"
 #include "sway_session.h"
 #include "x_tools.h"
@@ -91,8 +92,7 @@ class WaylandTest final : public QObject {
         QVERIFY2(program_.Start(QStringLiteral(GOMOKU_PROGRAM), {}, env, error), qPrintable(error));
 
         std::optional<QJsonObject> window;
-        QTRY_VERIFY_WITH_TIMEOUT((window = sway_.WindowOf(program_.ProcessId())).has_value(),
-                                 20'000);
+        GOMOKU_POLL_VERIFY((window = sway_.WindowOf(program_.ProcessId())).has_value(), 20'000);
         // The compositor finds the menu entry, its name and icon, by the app id.
         QCOMPARE(window->value(u"app_id").toString(), QStringLiteral(GOMOKU_APP_ID));
         QCOMPARE(window->value(u"name").toString(), gomoku::e2e::WindowTitle);
@@ -104,8 +104,7 @@ class WaylandTest final : public QObject {
         const QRect board(frame.x(), frame.bottom() + 1 - kBoard, kBoard, kBoard);
         const auto grabBoard = [&] { return sway_.Grab(board); };
 
-        QTRY_VERIFY_WITH_TIMEOUT(grabBoard().pixelColor(5 * scale, 5 * scale) == BoardColour,
-                                 10'000);
+        GOMOKU_POLL_VERIFY(grabBoard().pixelColor(5 * scale, 5 * scale) == BoardColour, 10'000);
         const QImage empty = grabBoard();
         QCOMPARE(empty.size(), QSize(kBoard * scale, kBoard * scale));
         // The board starts right under the menu bar and reaches the window's bottom edge.
@@ -130,7 +129,7 @@ class WaylandTest final : public QObject {
         QVERIFY(sway_.Message({"seat", "seat0", "cursor", "press", "button1"}));
         QVERIFY(sway_.Message({"seat", "seat0", "cursor", "release", "button1"}));
         QVERIFY(sway_.Message({"seat", "seat0", "cursor", "set", "0", "0"}));
-        QTRY_VERIFY_WITH_TIMEOUT(ReadStones(grabBoard(), scale).white.size() == 1, 10'000);
+        GOMOKU_POLL_VERIFY(ReadStones(grabBoard(), scale).white.size() == 1, 10'000);
         const QImage played = grabBoard();
         played.save(QStringLiteral("wayland_scale_%1.png").arg(scale));
         const QString fault = gomoku::e2e::FirstMoveFault(played, scale, {10, 10});

@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "helper_process.h"
+#include "poll_verify.h"
 #include "private_tmp.h"
 #include "session_bus.h"
 #include "x_tools.h"
@@ -133,6 +134,7 @@ struct WaylandSession {
 
 // Every wait for a helper to come up or for the program to answer.
 constexpr int kWaitMs = 20'000;
+constexpr int kPlayerPauseMs = 250;
 
 bool WaylandSession::Start(Desktop desktop, const QSize& screen) {
     const bool gnome = desktop == Desktop::GnomeWayland;
@@ -398,14 +400,14 @@ class WindowManagerTest final : public QObject {
                  qPrintable(error));
         // On GNOME's Wayland session too, the window is an X client: mutter frames it.
         QString window;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !(window = gomoku::e2e::VisibleWindowOf(program_.ProcessId())).isEmpty(), kWaitMs);
+        GOMOKU_POLL_VERIFY(!(window = gomoku::e2e::VisibleWindowOf(program_.ProcessId())).isEmpty(),
+                           kWaitMs);
 
         // The frame where the program puts it: at its opening place where the screen holds it
         // there, otherwise wholly on the screen, its top left corner at least, and every square
         // of the board on the screen.
         std::optional<QRect> frame;
-        QTRY_VERIFY_WITH_TIMEOUT((frame = Frame(window)) && frame->width() >= kBoard, kWaitMs);
+        GOMOKU_POLL_VERIFY((frame = Frame(window)) && frame->width() >= kBoard, kWaitMs);
         const QRect screen(QPoint(0, 0), screen_);
         const QRect wanted(kOpenAt, frame->size());
         const auto where = [&] {
@@ -418,8 +420,8 @@ class WindowManagerTest final : public QObject {
                 .arg(screen_.height());
         };
         if (screen.contains(wanted)) {
-            QTRY_VERIFY2_WITH_TIMEOUT((frame = Frame(window)) && frame->topLeft() == kOpenAt,
-                                      qPrintable(where()), kWaitMs);
+            GOMOKU_POLL_VERIFY2((frame = Frame(window)) && frame->topLeft() == kOpenAt,
+                                qPrintable(where()), kWaitMs);
         } else {
             const bool placed = PollUntil(
                 [&] {
@@ -508,10 +510,10 @@ class WindowManagerTest final : public QObject {
                        box.toULongLong() &&
                    WindowId(RootProperty("_NET_ACTIVE_WINDOW")) == box.toULongLong();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(boxOnTop(), kWaitMs);
+        GOMOKU_POLL_VERIFY(boxOnTop(), kWaitMs);
         for (const QPoint& at : {QPoint(100, 300), QPoint(200, 400), QPoint(300, 200)}) {
             QVERIFY(Click(window, at));
-            QTRY_VERIFY_WITH_TIMEOUT(boxOnTop(), kWaitMs);
+            GOMOKU_POLL_VERIFY(boxOnTop(), kWaitMs);
         }
 
         if (boxMinimisable) {
@@ -520,12 +522,12 @@ class WindowManagerTest final : public QObject {
             const auto shown = [](const QString& w) {
                 return Property(w, "WM_STATE").contains(u"window state: Normal");
             };
-            QTRY_VERIFY_WITH_TIMEOUT(shown(box) && shown(window) && boxOnTop(), kWaitMs);
+            GOMOKU_POLL_VERIFY(shown(box) && shown(window) && boxOnTop(), kWaitMs);
         }
 
         // "确定", the box's default button, closes it; the game goes on.
         QVERIFY(XDoTool({"key", "--clearmodifiers", "Return"}));
-        QTRY_COMPARE_WITH_TIMEOUT(WindowsOfProgram(), QStringList{window}, kWaitMs);
+        GOMOKU_POLL_COMPARE(WindowsOfProgram(), QStringList{window}, kWaitMs);
         QVERIFY(program_.Running());
 
         // The outermost pixels of the board area, and those of the margin right of and below the
@@ -536,27 +538,31 @@ class WindowManagerTest final : public QObject {
             const QString at = QStringLiteral("at %1,%2").arg(pixel.x()).arg(pixel.y());
             QVERIFY2(Click(window, pixel + QPoint(0, boardTop)), qPrintable(at));
             QVERIFY2(!BoxOver(window).isEmpty(), qPrintable(at));
-            QTRY_VERIFY2_WITH_TIMEOUT(
+            GOMOKU_POLL_VERIFY2(
                 WindowId(RootProperty("_NET_ACTIVE_WINDOW")) != window.toULongLong(),
                 qPrintable(at), kWaitMs);
             QVERIFY(XDoTool({"key", "--clearmodifiers", "Return"}));
-            QTRY_COMPARE_WITH_TIMEOUT(WindowsOfProgram(), QStringList{window}, kWaitMs);
+            GOMOKU_POLL_COMPARE(WindowsOfProgram(), QStringList{window}, kWaitMs);
         }
         // The next pixel in counts for the first row and column: the user's stone there, and
         // the computer's answer. The picture is read where the X server holds the window's
         // pixels: an Xwayland hands back black for a window that its compositor shows.
         // Once the window has the keys again: the program is done with the last box.
-        QTRY_COMPARE_WITH_TIMEOUT(WindowId(RootProperty("_NET_ACTIVE_WINDOW")),
-                                  window.toULongLong(), kWaitMs);
+        GOMOKU_POLL_COMPARE(WindowId(RootProperty("_NET_ACTIVE_WINDOW")), window.toULongLong(),
+                            kWaitMs);
         // And the X server sends it the keys, not only the window manager's word for it.
-        QTRY_COMPARE_WITH_TIMEOUT(XDoTool({"getwindowfocus"}).value_or(QString()).trimmed(), window,
-                                  kWaitMs);
+        GOMOKU_POLL_COMPARE(XDoTool({"getwindowfocus"}).value_or(QString()).trimmed(), window,
+                            kWaitMs);
+        // A player's click, a moment after the box has gone. mutter, compositing an X
+        // display, leaves on the screen the picture that a window had when its box closed, for
+        // seconds, if the window draws again within some tens of milliseconds after.
+        QTest::qWait(kPlayerPauseMs);
         QVERIFY(Click(window, QPoint(1, boardTop + 1)));
         if (OnWayland(desktop_)) {
             return;
         }
         QString fault;
-        QTRY_VERIFY2_WITH_TIMEOUT(
+        GOMOKU_POLL_VERIFY2(
             (fault = gomoku::e2e::FirstMoveFault(
                  gomoku::e2e::GrabWindow(window, {0, boardTop, kBoard, kBoard}), 1, QPoint(0, 0)))
                 .isEmpty(),
