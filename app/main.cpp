@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/display_probe.h"
+#include "app/exit_guard.h"
 #include "app/gomoku_application.h"
 #include "app/launch_arguments.h"
 #include "app/platform_order.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
             return 1;
     }
     StartUpGuard guard(order);
+    ExitGuard exitGuard;
     GomokuApplication app(launch.Count(), launch.Values());
     guard.Started();
     if (const std::optional<int> status = CheckRoomForWindow(app.devicePixelRatio())) {
@@ -79,5 +81,7 @@ int main(int argc, char** argv) {
     app.setApplicationDisplayName(gomoku::ui::Text(gomoku::ui::AppTitle));
     TMainForm form(TMainForm::ClockRandom);
     form.show();
-    return app.exec();
+    const int status = app.exec();
+    exitGuard.Closed(status);
+    return status;
 }
