@@ -134,6 +134,10 @@ struct WaylandSession {
 
 // Every wait for a helper to come up or for the program to answer.
 constexpr int kWaitMs = 20'000;
+// A player's next click comes a moment after a box has gone. Sooner, window managers are still
+// busy with the box: openbox let a click on the window go unanswered, and mutter, compositing
+// an X display, kept a window's old picture on the screen for seconds when it drew within some
+// tens of milliseconds after.
 constexpr int kPlayerPauseMs = 250;
 
 bool WaylandSession::Start(Desktop desktop, const QSize& screen) {
@@ -469,15 +473,10 @@ class WindowManagerTest final : public QObject {
         QVERIFY(!(boxMotif[1] & (kFunctionMinimise | kFunctionMaximise)));
         QVERIFY(!(boxMotif[2] & (kDecorMinimise | kDecorMaximise)));
 
-        // Over the window it blocks. Not under kwin_wayland, which now and then puts a dialog
-        // of an Xwayland client into the screen's corner when it is busy (seen under the
-        // sanitizers), whatever the client asks.
+        // Over the window it blocks.
         std::optional<QRect> boxFrame;
         const bool over = PollUntil(
-            [&] {
-                return (boxFrame = Frame(box)) &&
-                       (desktop_ == Desktop::KdeWayland || frame->contains(boxFrame->center()));
-            },
+            [&] { return (boxFrame = Frame(box)) && frame->contains(boxFrame->center()); },
             kWaitMs);
         QVERIFY2(over, qPrintable(boxFrame ? QStringLiteral("box at %1,%2, window at %3,%4")
                                                  .arg(boxFrame->x())
@@ -529,6 +528,7 @@ class WindowManagerTest final : public QObject {
         QVERIFY(XDoTool({"key", "--clearmodifiers", "Return"}));
         GOMOKU_POLL_COMPARE(WindowsOfProgram(), QStringList{window}, kWaitMs);
         QVERIFY(program_.Running());
+        QTest::qWait(kPlayerPauseMs);
 
         // The outermost pixels of the board area, and those of the margin right of and below the
         // squares: each gives the error report.
@@ -543,6 +543,7 @@ class WindowManagerTest final : public QObject {
                 qPrintable(at), kWaitMs);
             QVERIFY(XDoTool({"key", "--clearmodifiers", "Return"}));
             GOMOKU_POLL_COMPARE(WindowsOfProgram(), QStringList{window}, kWaitMs);
+            QTest::qWait(kPlayerPauseMs);
         }
         // The next pixel in counts for the first row and column: the user's stone there, and
         // the computer's answer. The picture is read where the X server holds the window's
@@ -553,10 +554,6 @@ class WindowManagerTest final : public QObject {
         // And the X server sends it the keys, not only the window manager's word for it.
         GOMOKU_POLL_COMPARE(XDoTool({"getwindowfocus"}).value_or(QString()).trimmed(), window,
                             kWaitMs);
-        // A player's click, a moment after the box has gone. mutter, compositing an X
-        // display, leaves on the screen the picture that a window had when its box closed, for
-        // seconds, if the window draws again within some tens of milliseconds after.
-        QTest::qWait(kPlayerPauseMs);
         QVERIFY(Click(window, QPoint(1, boardTop + 1)));
         if (OnWayland(desktop_)) {
             return;
