@@ -14,6 +14,15 @@ BoxKeeper::BoxKeeper(QWidget& box)
     : box_(box),
       wayland_(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))),
       focusless_(!wayland_) {
+    regain_.setInterval(kRegainMs);
+    connect(&regain_, &QTimer::timeout, this, [this] {
+        if (!box_.isVisible() || box_.isActiveWindow() || ++regainTries_ > kRegainTries) {
+            regain_.stop();
+            return;
+        }
+        box_.raise();
+        box_.activateWindow();
+    });
     if (!focusless_) {
         // The activation of any other window of the program is what brings the box back.
         qApp->installEventFilter(this);
@@ -95,9 +104,12 @@ void BoxKeeper::BringBack() {
         }
         box_.showNormal();
         if (!wayland_) {
-            // kwin shows it again without the keys.
+            // kwin shows it again without the keys, and now and then refuses them when asked
+            // before it has shown it: asked again until the box has them.
             box_.raise();
             box_.activateWindow();
+            regainTries_ = 0;
+            regain_.start();
             return;
         }
     } else if (box_.isActiveWindow()) {

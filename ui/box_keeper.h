@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 class QEvent;
@@ -39,6 +40,12 @@ class BoxKeeper final : public QObject {
     // Under X11, the blocked window takes no focus while the box is open.
     const bool focusless_;
     QPointer<QWindow> blocked_;
+    // After the box is back from being minimised, under X11: asks for the keys again until it
+    // has them, a few times at most.
+    static constexpr int kRegainMs = 100;
+    static constexpr int kRegainTries = 10;
+    QTimer regain_;
+    int regainTries_ = 0;
     bool released_ = false;
     bool pending_ = false;
     bool shownAnew_ = false;

@@ -516,12 +516,18 @@ class WindowManagerTest final : public QObject {
         }
 
         if (boxMinimisable) {
-            // Minimised, it comes back, and so does the window it blocks.
-            QVERIFY(XDoTool({"windowminimize", box}));
+            // Minimised, it comes back, and so does the window it blocks; the box has the keys
+            // again, not only the window manager's word for it. Three times: kwin answers in
+            // its own time.
             const auto shown = [](const QString& w) {
                 return Property(w, "WM_STATE").contains(u"window state: Normal");
             };
-            GOMOKU_POLL_VERIFY(shown(box) && shown(window) && boxOnTop(), kWaitMs);
+            for (int round = 0; round < 3; ++round) {
+                QVERIFY(XDoTool({"windowminimize", box}));
+                GOMOKU_POLL_VERIFY(shown(box) && shown(window) && boxOnTop() &&
+                                       XDoTool({"getwindowfocus"}).value_or(QString()) == box,
+                                   kWaitMs);
+            }
         }
 
         // "确定", the box's default button, closes it; the game goes on.
