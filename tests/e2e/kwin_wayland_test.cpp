@@ -5,8 +5,8 @@
 // that kwin runs and that reports back over D-Bus; the board's picture is kwin's screen grab.
 // Checked: the window is a Wayland one with its title, minimise and close and no maximise; a
 // click in the board's margin gives the error box over the window, active and on top, with
-// room for its title as kwin shows it; clicks on the board leave it so; Enter closes it and
-// the window is active again; each outermost pixel of the board area gives the box; the next
+// room for its title as kwin shows it; clicks on the board leave it so, and so does being
+// minimised by kwin; Enter closes it and the window is active again; each outermost pixel of the board area gives the box; the next
 // pixel in plays, and the computer answers.
 #include <fcntl.h>
 #include <poll.h>
@@ -34,6 +34,7 @@
 #include <QTest>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "helper_process.h"
 #include "poll_verify.h"
@@ -60,6 +61,7 @@ struct KWinWindow {
     qint64 pid = 0;
     bool active = false;
     bool transient = false;
+    bool minimized = false;
     bool x11 = false;
     bool minimizable = false;
     bool maximizable = false;
@@ -76,15 +78,18 @@ QRect JsonRect(const QJsonValue& value) {
                  qRound(r[3].toDouble()));
 }
 
-// Run by kwin: every window it manages, reported to the test's connection.
+// Run by kwin: what the test asks of it first (%3), then every window it manages, reported to
+// the test's connection.
 constexpr char kProbeScript[] = R"(
 var windows = workspace.clientList();
+%3
 var seen = [];
 for (var i = 0; i < windows.length; ++i) {
     var w = windows[i];
     var f = w.frameGeometry;
     var b = w.bufferGeometry;
     seen.push({caption: w.caption, pid: w.pid, active: w.active, transient: w.transient,
+               minimized: w.minimized,
                x11: w.windowId !== undefined, minimizable: w.minimizable,
                maximizable: w.maximizable, closeable: w.closeable, resizeable: w.resizeable,
                stacking: w.stackingOrder, frame: [f.x, f.y, f.width, f.height],
@@ -119,16 +124,22 @@ QString Describe(const std::optional<QList<KWinWindow>>& windows) {
     }
     QStringList lines;
     for (const KWinWindow& w : *windows) {
-        lines.append(QStringLiteral("\"%1\" pid %2 at %3,%4 %5x%6, stacking %7%8%9")
-                         .arg(w.caption)
-                         .arg(w.pid)
-                         .arg(w.frame.x())
-                         .arg(w.frame.y())
-                         .arg(w.frame.width())
-                         .arg(w.frame.height())
-                         .arg(w.stacking)
-                         .arg(w.active ? QStringLiteral(", active") : QString(),
-                              w.transient ? QStringLiteral(", transient") : QString()));
+        QString line = QStringLiteral("\"%1\" pid %2 at %3,%4 %5x%6, stacking %7")
+                           .arg(w.caption)
+                           .arg(w.pid)
+                           .arg(w.frame.x())
+                           .arg(w.frame.y())
+                           .arg(w.frame.width())
+                           .arg(w.frame.height())
+                           .arg(w.stacking);
+        for (const auto& [set, name] :
+             {std::pair{w.active, "active"}, std::pair{w.transient, "transient"},
+              std::pair{w.minimized, "minimised"}}) {
+            if (set) {
+                line += QStringLiteral(", ") + QLatin1String(name);
+            }
+        }
+        lines.append(line);
     }
     return lines.isEmpty() ? QStringLiteral("no windows") : lines.join(QStringLiteral("; "));
 }
@@ -157,15 +168,17 @@ ProgramWindows Of(const std::optional<QList<KWinWindow>>& windows, qint64 pid) {
     return found;
 }
 
-// The box is open, alone beside the window: above every window, and active.
+// The box is open, alone beside the window: both shown, the box above every window, and
+// active.
 bool BoxOnTopAndActive(const ProgramWindows& windows) {
     return windows.count == 2 && windows.main && windows.box && windows.box->active &&
-           !windows.main->active && windows.box->stacking == windows.topStacking;
+           !windows.main->active && !windows.box->minimized && !windows.main->minimized &&
+           windows.box->stacking == windows.topStacking;
 }
 
 // The window is alone again, and active.
 bool WindowAloneAndActive(const ProgramWindows& windows) {
-    return windows.count == 1 && windows.main && windows.main->active;
+    return windows.count == 1 && windows.main && windows.main->active && !windows.main->minimized;
 }
 
 }  // namespace
@@ -184,17 +197,20 @@ class KWinWaylandTest final : public QObject {
     std::optional<QDBusConnection> connection_;
     ScriptReports reports_;
     int probes_ = 0;
+    std::optional<QList<KWinWindow>> seen_;  // as the last look found them
 
-    // Every window that kwin manages; nothing when its script did not report in time.
-    std::optional<QList<KWinWindow>> Windows() {
+    // Every window that kwin manages, once kwin has run `first` (a script's statements, with
+    // `windows` at hand); nothing when its script did not report in time.
+    std::optional<QList<KWinWindow>> Windows(const QString& first) {
         const QString token = QString::number(++probes_);
         const QString plugin = QStringLiteral("gomoku-probe-") + token;
         QFile script(runtime_.filePath(plugin + QStringLiteral(".js")));
         if (!script.open(QIODevice::WriteOnly)) {
             return std::nullopt;
         }
-        script.write(
-            QString::fromLatin1(kProbeScript).arg(connection_->baseService(), token).toUtf8());
+        script.write(QString::fromLatin1(kProbeScript)
+                         .arg(connection_->baseService(), token, first)
+                         .toUtf8());
         script.close();
         const auto scripting = [&](const char* method, const QVariantList& arguments) {
             QDBusMessage call = QDBusMessage::createMethodCall(
@@ -231,6 +247,7 @@ class KWinWaylandTest final : public QObject {
             w.pid = o.value(u"pid").toInteger();
             w.active = o.value(u"active").toBool();
             w.transient = o.value(u"transient").toBool();
+            w.minimized = o.value(u"minimized").toBool();
             w.x11 = o.value(u"x11").toBool();
             w.minimizable = o.value(u"minimizable").toBool();
             w.maximizable = o.value(u"maximizable").toBool();
@@ -244,7 +261,10 @@ class KWinWaylandTest final : public QObject {
         return windows;
     }
 
-    ProgramWindows Look() { return Of(Windows(), program_.ProcessId()); }
+    // The program's windows, kept in seen_ with all others to say what was there.
+    ProgramWindows Look(const QString& first = {}) {
+        return Of(seen_ = Windows(first), program_.ProcessId());
+    }
 
     // A part of the screen, from kwin's screen grab; a null picture where that failed.
     QImage Grab(const QRect& area) {
@@ -430,11 +450,9 @@ class KWinWaylandTest final : public QObject {
 
         // A Wayland window, no X one, with its title; kwin draws its frame and gives it the
         // keys.
-        std::optional<QList<KWinWindow>> seen;
         ProgramWindows windows;
-        GOMOKU_POLL_VERIFY2(
-            (windows = Of(seen = Windows(), program_.ProcessId())).main && windows.main->active,
-            qPrintable(Describe(seen)), kWaitMs);
+        GOMOKU_POLL_VERIFY2((windows = Look()).main && windows.main->active,
+                            qPrintable(Describe(seen_)), kWaitMs);
         const KWinWindow window = *windows.main;
         QCOMPARE(window.caption, gomoku::e2e::WindowTitle);
         QVERIFY(!window.x11);
@@ -445,7 +463,7 @@ class KWinWaylandTest final : public QObject {
         QVERIFY(!window.resizeable);
         // The surface is the menu bar over the board; kwin's title bar is above it.
         QCOMPARE(window.client.width(), kBoard);
-        QVERIFY2(window.client.height() > kBoard, qPrintable(Describe(seen)));
+        QVERIFY2(window.client.height() > kBoard, qPrintable(Describe(seen_)));
         QVERIFY(window.frame.contains(window.client));
         QVERIFY(window.frame.top() < window.client.top());
         const QPoint board = window.client.bottomLeft() + QPoint(0, 1 - kBoard);
@@ -453,10 +471,10 @@ class KWinWaylandTest final : public QObject {
         // The error report of a click in the board's right margin: over the window, above it,
         // active.
         QVERIFY(Click(board + QPoint(545, 250)));
-        GOMOKU_POLL_VERIFY2(BoxOnTopAndActive(windows = Of(seen = Windows(), program_.ProcessId())),
-                            qPrintable(Describe(seen)), kWaitMs);
+        GOMOKU_POLL_VERIFY2(BoxOnTopAndActive(windows = Look()), qPrintable(Describe(seen_)),
+                            kWaitMs);
         const KWinWindow box = *windows.box;
-        QVERIFY2(window.frame.contains(box.frame.center()), qPrintable(Describe(seen)));
+        QVERIFY2(window.frame.contains(box.frame.center()), qPrintable(Describe(seen_)));
         // Close and, as kwin lets no program take that button away, minimise; no maximise.
         QVERIFY(box.closeable);
         QVERIFY(box.minimizable);
@@ -478,16 +496,23 @@ class KWinWaylandTest final : public QObject {
         // Clicks on the board's squares leave it so.
         for (const QPoint& at : {QPoint(100, 300), QPoint(200, 400), QPoint(300, 200)}) {
             QVERIFY(Click(board + at));
-            GOMOKU_POLL_VERIFY2(
-                BoxOnTopAndActive(windows = Of(seen = Windows(), program_.ProcessId())),
-                qPrintable(Describe(seen)), kWaitMs);
+            GOMOKU_POLL_VERIFY2(BoxOnTopAndActive(Look()), qPrintable(Describe(seen_)), kWaitMs);
         }
+
+        // Minimised from kwin's title bar, it comes straight back, over the window.
+        const std::optional<KWinWindow> minimised =
+            Look(QStringLiteral("for (var m = 0; m < windows.length; ++m) {"
+                                "    if (windows[m].pid == %1 && windows[m].transient)"
+                                "        windows[m].minimized = true;"
+                                "}")
+                     .arg(program_.ProcessId()))
+                .box;
+        QVERIFY2(minimised && minimised->minimized, qPrintable(Describe(seen_)));
+        GOMOKU_POLL_VERIFY2(BoxOnTopAndActive(Look()), qPrintable(Describe(seen_)), kWaitMs);
 
         // "确定", the box's default button, closes it; the window has the keys again.
         QVERIFY(PressEnter());
-        GOMOKU_POLL_VERIFY2(
-            WindowAloneAndActive(windows = Of(seen = Windows(), program_.ProcessId())),
-            qPrintable(Describe(seen)), kWaitMs);
+        GOMOKU_POLL_VERIFY2(WindowAloneAndActive(Look()), qPrintable(Describe(seen_)), kWaitMs);
         QVERIFY(program_.Running());
 
         // The outermost pixels of the board area, and those of the margin right of and below the
@@ -498,13 +523,11 @@ class KWinWaylandTest final : public QObject {
             const QString at =
                 QStringLiteral(" after a click at %1,%2: ").arg(pixel.x()).arg(pixel.y());
             QVERIFY2(Click(board + pixel), qPrintable(at));
-            GOMOKU_POLL_VERIFY2(
-                BoxOnTopAndActive(windows = Of(seen = Windows(), program_.ProcessId())),
-                qPrintable(at + Describe(seen)), kWaitMs);
+            GOMOKU_POLL_VERIFY2(BoxOnTopAndActive(Look()), qPrintable(at + Describe(seen_)),
+                                kWaitMs);
             QVERIFY(PressEnter());
-            GOMOKU_POLL_VERIFY2(
-                WindowAloneAndActive(windows = Of(seen = Windows(), program_.ProcessId())),
-                qPrintable(at + Describe(seen)), kWaitMs);
+            GOMOKU_POLL_VERIFY2(WindowAloneAndActive(Look()), qPrintable(at + Describe(seen_)),
+                                kWaitMs);
         }
 
         // The next pixel in counts for the first row and column: the user's stone there, and
@@ -517,9 +540,7 @@ class KWinWaylandTest final : public QObject {
         };
         QString seenFault;
         GOMOKU_POLL_VERIFY2((seenFault = fault()).isEmpty(), qPrintable(seenFault), kWaitMs);
-        GOMOKU_POLL_VERIFY2(
-            WindowAloneAndActive(windows = Of(seen = Windows(), program_.ProcessId())),
-            qPrintable(Describe(seen)), kWaitMs);
+        GOMOKU_POLL_VERIFY2(WindowAloneAndActive(Look()), qPrintable(Describe(seen_)), kWaitMs);
         QVERIFY(program_.Running());
     }
 };
