@@ -6,8 +6,8 @@
 // Checked: the window is a Wayland one with its title, minimise and close and no maximise; a
 // click in the board's margin gives the error box over the window, active and on top, with
 // room for its title as kwin shows it; clicks on the board leave it so, and so does being
-// minimised by kwin; Enter closes it and the window is active again; each outermost pixel of the board area gives the box; the next
-// pixel in plays, and the computer answers.
+// minimised by kwin; Enter closes it and the window is active again; each outermost pixel of
+// the board area gives the box; the next pixel in plays, and the computer answers.
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
