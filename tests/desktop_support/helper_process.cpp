@@ -56,6 +56,19 @@ std::optional<QString> HelperProcess::ReadLine(int timeoutMs) {
     return QString::fromUtf8(process_.readLine()).trimmed();
 }
 
+bool HelperProcess::Write(const QByteArray& data, int timeoutMs) {
+    if (process_.write(data) != data.size()) {
+        return false;
+    }
+    const QDeadlineTimer deadline(timeoutMs);
+    while (process_.bytesToWrite() > 0) {
+        if (!process_.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<int> HelperProcess::WaitForExit(int timeoutMs) {
     if (!process_.waitForFinished(timeoutMs) || process_.exitStatus() != QProcess::NormalExit) {
         return std::nullopt;

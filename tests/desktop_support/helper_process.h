@@ -33,6 +33,9 @@ class HelperProcess {
     // for timeoutMs.
     std::optional<QString> ReadLine(int timeoutMs);
 
+    // Writes to its standard input; false when that did not go through within timeoutMs.
+    bool Write(const QByteArray& data, int timeoutMs);
+
     // Its exit status once it has ended by itself within timeoutMs; nothing while it runs on,
     // or when it crashed.
     std::optional<int> WaitForExit(int timeoutMs);

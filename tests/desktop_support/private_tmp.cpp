@@ -16,8 +16,10 @@ bool EnterPrivateTmp(char** argv) {
         return true;
     }
     setenv(kInside, "1", 1);
-    std::vector<const char*> command = {"unshare", "--mount", "--net",
-                                        "--pid",   "--fork",  "--kill-child"};
+    // A /proc of the new process namespace: kwin_wayland tells its clients by their
+    // /proc/PID/exe, with the process ids of its own namespace.
+    std::vector<const char*> command = {"unshare", "--mount",      "--net",       "--pid",
+                                        "--fork",  "--kill-child", "--mount-proc"};
     if (geteuid() != 0) {
         command.insert(command.begin() + 1, {"--user", "--map-root-user"});
     }
