@@ -6,11 +6,13 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QPixmapCache>
+#include <QScreen>
 #include <QTimer>
 #include <utility>
 
@@ -28,10 +30,15 @@ int TitleBarWidth(const QString& title) {
     QFont font = QApplication::font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.25);
-    // Every box has the same title: measured once, not shaped again for each box.
+    // Every box has the same title: measured once, not shaped again for each box. Measured
+    // anew for another font, title or resolution of the primary screen, which the metrics
+    // follow.
     static QString measuredKey;
     static int measuredWidth = 0;
-    QString key = font.key() + QLatin1Char('\n') + title;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    QString key = font.key() + QLatin1Char('\n') +
+                  QString::number(screen != nullptr ? screen->logicalDotsPerInchY() : 0.0) +
+                  QLatin1Char('\n') + title;
     if (key != measuredKey) {
         const QFontMetrics metrics(font);
         measuredWidth =
