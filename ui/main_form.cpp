@@ -50,6 +50,9 @@ TMainForm::TMainForm(RandomFactory makeRandom) : makeRandom_(std::move(makeRando
     MainForm = this;
     using gomoku::ui::Text;
 
+    // The skin before the widgets: each is polished once, in its new look, as it is made.
+    SkinData1 = new gomoku::ui::SkinData(this);
+    SkinData1->SetActive(true);
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(Text(gomoku::ui::AppTitle));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -78,8 +81,6 @@ TMainForm::TMainForm(RandomFactory makeRandom) : makeRandom_(std::move(makeRando
     N3 = AddCommand(N1, gomoku::ui::UserFirstText, "N3");
     N4 = AddCommand(N1, gomoku::ui::ComputerFirstText, "N4");
     N5 = AddCommand(N1, gomoku::ui::AutoPlayText, "N5");
-    SkinData1 = new gomoku::ui::SkinData(this);
-    SkinData1->SetActive(true);
 
     board_ = new gomoku::ui::BoardWidget(this);
     setCentralWidget(board_);

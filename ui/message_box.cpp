@@ -6,11 +6,15 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QPixmapCache>
+#include <QScreen>
 #include <QTimer>
+#include <utility>
 
 #include "ui/box_keeper.h"
 #include "ui/ui_texts.h"
@@ -26,16 +30,46 @@ int TitleBarWidth(const QString& title) {
     QFont font = QApplication::font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.25);
-    const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(title + QStringLiteral(" <2>")) + 6 * metrics.height();
+    // Every box has the same title: measured once, not shaped again for each box. Measured
+    // anew for another font, title or resolution of the primary screen, which the metrics
+    // follow.
+    static QString measuredKey;
+    static int measuredWidth = 0;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    QString key = font.key() + QLatin1Char('\n') +
+                  QString::number(screen != nullptr ? screen->logicalDotsPerInchY() : 0.0) +
+                  QLatin1Char('\n') + title;
+    if (key != measuredKey) {
+        const QFontMetrics metrics(font);
+        measuredWidth =
+            metrics.horizontalAdvance(title + QStringLiteral(" <2>")) + 6 * metrics.height();
+        measuredKey = std::move(key);
+    }
+    return measuredWidth;
+}
+
+// The icon of a kind at a resolution, drawn for the first box that shows it and kept by Qt's
+// pixmap cache for the boxes after it.
+QPixmap KeptBoxIcon(QMessageBox::Icon icon, qreal devicePixelRatio) {
+    const QString key = QStringLiteral("kestrova-box-icon-%1-%2")
+                            .arg(static_cast<int>(icon))
+                            .arg(devicePixelRatio, 0, 'g', 17);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = BoxIcon(icon, devicePixelRatio);
+        QPixmapCache::insert(key, picture);
+    }
+    return picture;
 }
 
 // A box at least as wide as its title bar needs. QMessageBox sets its own fixed size whenever
 // it lays itself out, from its contents and a narrow estimate of the title's width.
 class TitledBox final : public QMessageBox {
   public:
-    TitledBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
-        : QMessageBox(icon, title, text, QMessageBox::Ok, parent), width_(TitleBarWidth(title)) {
+    // Made without a standard icon: the style's would be looked up and scaled only to be
+    // replaced by the box's own picture, which leaves the icon property NoIcon either way.
+    TitledBox(const QString& title, const QString& text, QWidget* parent)
+        : QMessageBox(NoIcon, title, text, QMessageBox::Ok, parent), width_(TitleBarWidth(title)) {
         // A button hides the box without done(): the keeper is told first, while the box still
         // has the keys to pass on.
         connect(this, &QMessageBox::buttonClicked, this, [this] {
@@ -126,14 +160,14 @@ QPixmap BoxIcon(QMessageBox::Icon icon, qreal devicePixelRatio) {
 
 void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                     const QString& text, bool selectable) {
-    TitledBox box(icon, title, text, parent);
+    TitledBox box(title, text, parent);
     // Set here rather than translated: Qt's text follows the locale and the desktop's platform
     // theme, and every text of the game is Chinese on every desktop.
     box.button(QMessageBox::Ok)->setText(Text(OkText));
     // Drawn at the resolution of the screen that the box opens on, its parent's: the style's
     // pictures are 32 pixels only.
-    box.setIconPixmap(
-        BoxIcon(icon, parent != nullptr ? parent->devicePixelRatioF() : qApp->devicePixelRatio()));
+    box.setIconPixmap(KeptBoxIcon(
+        icon, parent != nullptr ? parent->devicePixelRatioF() : qApp->devicePixelRatio()));
     if (selectable) {
         // Once shown: applying the skin's style on the way resets the flags to the style's.
         QTimer::singleShot(0, &box, [&box] {
