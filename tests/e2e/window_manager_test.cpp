@@ -263,6 +263,13 @@ bool WaylandSession::Start(Desktop desktop, const QSize& screen) {
 // monitor, in the monitor's pixels; on the one monitor at scale 1 these are the X root's.
 class MutterSeat {
   public:
+    // mutter ends the sessions of a client that leaves the bus.
+    ~MutterSeat() {
+        if (bus_) {
+            QDBusConnection::disconnectFromBus(bus_->name());
+        }
+    }
+
     // False, with the reason in error, where the session does not start.
     bool Open(const QString& busAddress, QString& error) {
         bus_ = std::make_unique<QDBusConnection>(
