@@ -7,15 +7,21 @@
 // its boxes offer; a click on each outermost pixel of the board; and the error box over the
 // window it blocks, kept above it and active through a click on the board and through being
 // minimised, until its "确定" closes it.
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QRect>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -125,6 +131,9 @@ bool OnWayland(Desktop desktop) {
 struct WaylandSession {
     QTemporaryDir runtime;
     gomoku::e2e::SessionBus bus;
+    // mutter's remote-desktop sessions, which the pointer and keys go through, start only
+    // beside a PipeWire daemon, though no one reads their stream.
+    HelperProcess pipewire;
     HelperProcess compositor;
     QString waylandDisplay;
 
@@ -144,8 +153,11 @@ bool WaylandSession::Start(Desktop desktop, const QSize& screen) {
     const bool gnome = desktop == Desktop::GnomeWayland;
     const QString compositorName =
         gnome ? QStringLiteral("mutter") : QStringLiteral("kwin_wayland");
-    const QString missing =
-        gomoku::e2e::MissingTools({compositorName, "Xwayland", "xprop", "xwininfo", "xdotool"});
+    QStringList tools{compositorName, "Xwayland", "xprop", "xwininfo", "xdotool"};
+    if (gnome) {
+        tools.append({QStringLiteral("pipewire"), QStringLiteral("xset")});
+    }
+    const QString missing = gomoku::e2e::MissingTools(tools);
     QString error;
     if (!missing.isEmpty() || !runtime.isValid() || !bus.Start(10'000, error)) {
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(missing.isEmpty() ? error : missing));
@@ -159,6 +171,17 @@ bool WaylandSession::Start(Desktop desktop, const QSize& screen) {
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         env.remove(QLatin1String(variable));
+    }
+    if (gnome) {
+        if (!pipewire.Start(QStringLiteral("pipewire"), {}, env, error)) {
+            std::fprintf(stderr, "FAIL: %s\n", qPrintable(error));
+            return false;
+        }
+        const QString socket = runtime.filePath(QStringLiteral("pipewire-0"));
+        if (!gomoku::e2e::PollUntil([&] { return QFile::exists(socket); }, kWaitMs)) {
+            std::fprintf(stderr, "FAIL: pipewire made no socket in time\n");
+            return false;
+        }
     }
     waylandDisplay = QStringLiteral("wayland-gomoku");
     const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
@@ -234,6 +257,160 @@ bool WaylandSession::Start(Desktop desktop, const QSize& screen) {
     return true;
 }
 
+// A pointer and keys on mutter's own seat, through its remote-desktop interface: what xdotool
+// sends reaches only Xwayland, and mutter, which decides what is raised and active, never sees
+// it. A remote-desktop session takes its pointer's place from a screen-cast stream of the
+// monitor, in the monitor's pixels; on the one monitor at scale 1 these are the X root's.
+class MutterSeat {
+  public:
+    // mutter ends the sessions of a client that leaves the bus.
+    ~MutterSeat() {
+        if (bus_) {
+            QDBusConnection::disconnectFromBus(bus_->name());
+        }
+    }
+
+    // False, with the reason in error, where the session does not start.
+    bool Open(const QString& busAddress, QString& error) {
+        bus_ = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(busAddress, QStringLiteral("gomoku-mutter-seat")));
+        if (!bus_->isConnected()) {
+            error = QStringLiteral("no bus: ") + bus_->lastError().message();
+            return false;
+        }
+        QDBusMessage reply;
+        if (!Call(kRemoteDesktop, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
+                  QStringLiteral("org.gnome.Mutter.RemoteDesktop"), QStringLiteral("CreateSession"),
+                  {}, reply, error)) {
+            return false;
+        }
+        session_ = reply.arguments().value(0).value<QDBusObjectPath>().path();
+        if (!Call(kRemoteDesktop, session_, QStringLiteral("org.freedesktop.DBus.Properties"),
+                  QStringLiteral("Get"), {kSessionInterface, QStringLiteral("SessionId")}, reply,
+                  error)) {
+            return false;
+        }
+        const QString id = reply.arguments().value(0).value<QDBusVariant>().variant().toString();
+        const QString screenCast = QStringLiteral("org.gnome.Mutter.ScreenCast");
+        if (!Call(screenCast, QStringLiteral("/org/gnome/Mutter/ScreenCast"), screenCast,
+                  QStringLiteral("CreateSession"),
+                  {QVariantMap{{QStringLiteral("remote-desktop-session-id"), id}}}, reply, error)) {
+            return false;
+        }
+        const QString cast = reply.arguments().value(0).value<QDBusObjectPath>().path();
+        // The monitor: an empty connector names the primary one.
+        if (!Call(screenCast, cast, QStringLiteral("org.gnome.Mutter.ScreenCast.Session"),
+                  QStringLiteral("RecordMonitor"), {QString(), QVariantMap()}, reply, error)) {
+            return false;
+        }
+        stream_ = reply.arguments().value(0).value<QDBusObjectPath>().path();
+        return Session(QStringLiteral("Start"), {}, error);
+    }
+
+    // The pointer to a point of the root window, and its left button pressed and let go there.
+    // The seat's pointer appears at its first use, and the first motion may be lost: the motion
+    // is sent again until the X server has the pointer there.
+    bool Click(const QPoint& at, QString& error) {
+        const bool arrived = gomoku::e2e::PollUntil(
+            [&] {
+                return Session(QStringLiteral("NotifyPointerMotionAbsolute"),
+                               {stream_, double(at.x()), double(at.y())}, error) &&
+                       PointerAt() == at;
+            },
+            kArriveMs);
+        if (!arrived) {
+            error += QStringLiteral(" pointer not at %1,%2 but at %3,%4")
+                         .arg(at.x())
+                         .arg(at.y())
+                         .arg(PointerAt().x())
+                         .arg(PointerAt().y());
+            return false;
+        }
+        return Press(QStringLiteral("NotifyPointerButton"), QVariant::fromValue(kLeftButton),
+                     error);
+    }
+
+    // The seat has no keyboard until its first use, and Xwayland takes up the new one only a
+    // moment later: the keys sent before then are lost. Caps Lock, pressed until the X server
+    // shows it on and then until off, while a window of the program has the keys.
+    bool WakeKeyboard(QString& error) {
+        for (const bool on : {true, false}) {
+            const bool shown = gomoku::e2e::PollUntil(
+                [&] {
+                    return Press(QStringLiteral("NotifyKeyboardKeycode"),
+                                 QVariant::fromValue(kCapsLockKey), error) &&
+                           gomoku::e2e::PollUntil([&] { return CapsLockOn() == on; }, 1'000);
+                },
+                kArriveMs);
+            if (!shown) {
+                error += QStringLiteral(" Caps Lock never shown ") +
+                         (on ? QStringLiteral("on") : QStringLiteral("off"));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool Enter(QString& error) {
+        return Press(QStringLiteral("NotifyKeyboardKeycode"), QVariant::fromValue(kEnterKey),
+                     error);
+    }
+
+  private:
+    static constexpr char kRemoteDesktop[] = "org.gnome.Mutter.RemoteDesktop";
+    static constexpr char kSessionInterface[] = "org.gnome.Mutter.RemoteDesktop.Session";
+    // Linux input codes: BTN_LEFT and KEY_ENTER.
+    static constexpr int kLeftButton = 272;
+    static constexpr uint kEnterKey = 28;
+    static constexpr uint kCapsLockKey = 58;
+    static constexpr int kArriveMs = 10'000;
+
+    std::unique_ptr<QDBusConnection> bus_;
+    QString session_;
+    QString stream_;
+
+    bool Call(const QString& service, const QString& path, const QString& interface,
+              const QString& method, const QVariantList& arguments, QDBusMessage& reply,
+              QString& error) {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
+        call.setArguments(arguments);
+        reply = bus_->call(call, QDBus::Block, 10'000);
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            error = method + QStringLiteral(": ") + reply.errorName() + QStringLiteral(" ") +
+                    reply.errorMessage();
+            return false;
+        }
+        return true;
+    }
+
+    bool Session(const QString& method, const QVariantList& arguments, QString& error) {
+        QDBusMessage reply;
+        return Call(QLatin1String(kRemoteDesktop), session_, QLatin1String(kSessionInterface),
+                    method, arguments, reply, error);
+    }
+
+    // Down, then up.
+    bool Press(const QString& method, const QVariant& code, QString& error) {
+        return Session(method, {code, true}, error) && Session(method, {code, false}, error);
+    }
+
+    static std::optional<bool> CapsLockOn() {
+        static const QRegularExpression pattern(QStringLiteral("Caps Lock:\\s*(on|off)"));
+        const QRegularExpressionMatch match =
+            pattern.match(RunTool(QStringLiteral("xset"), {"q"}).value_or(QString()));
+        return match.hasMatch() ? std::optional<bool>(match.captured(1) == u"on") : std::nullopt;
+    }
+
+    // Where the X server has the pointer, as xdotool reads it.
+    static QPoint PointerAt() {
+        static const QRegularExpression pattern(QStringLiteral("x:(-?\\d+) y:(-?\\d+)"));
+        const QRegularExpressionMatch match =
+            pattern.match(XDoTool({"getmouselocation"}).value_or(QString()));
+        return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt())
+                                : QPoint(-1, -1);
+    }
+};
+
 // openbox takes the window manager's key to close from here, and none else.
 constexpr char kOpenboxConfig[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -251,6 +428,8 @@ class WindowManagerTest final : public QObject {
     HelperProcess windowManager_;
     HelperProcess program_;
     QSize screen_;
+    // On GNOME's Wayland session, the clicks and keys come through mutter's seat.
+    std::unique_ptr<MutterSeat> seat_;
 
     // An X11 window manager on the Xvfb screen; nothing to start under a Wayland compositor.
     void StartWindowManager(const QString& name) {
@@ -349,10 +528,33 @@ class WindowManagerTest final : public QObject {
         return box;
     }
 
+    // A click at a point of the window's client area.
     bool Click(const QString& window, const QPoint& at) {
-        return XDoTool({"mousemove", "--window", window, QString::number(at.x()),
-                        QString::number(at.y()), "click", "1"})
-            .has_value();
+        if (!seat_) {
+            return XDoTool({"mousemove", "--window", window, QString::number(at.x()),
+                            QString::number(at.y()), "click", "1"})
+                .has_value();
+        }
+        const std::optional<QRect> client = ClientArea(window);
+        QString error;
+        if (!client || !seat_->Click(client->topLeft() + at, error)) {
+            std::fprintf(stderr, "click: %s\n", qPrintable(error));
+            return false;
+        }
+        return true;
+    }
+
+    // Enter, to the window that has the keys.
+    bool Enter() {
+        if (!seat_) {
+            return XDoTool({"key", "--clearmodifiers", "Return"}).has_value();
+        }
+        QString error;
+        if (!seat_->Enter(error)) {
+            std::fprintf(stderr, "Enter: %s\n", qPrintable(error));
+            return false;
+        }
+        return true;
     }
 
   private slots:
@@ -362,6 +564,7 @@ class WindowManagerTest final : public QObject {
     }
 
     void cleanup() {
+        seat_.reset();
         program_.Stop();
         windowManager_.Stop();
         bus_.Stop();
@@ -400,12 +603,22 @@ class WindowManagerTest final : public QObject {
             return;
         }
         QString error;
+        if (desktop_ == Desktop::GnomeWayland) {
+            seat_ = std::make_unique<MutterSeat>();
+            QVERIFY2(seat_->Open(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), error),
+                     qPrintable(error));
+        }
         QVERIFY2(program_.Start(QStringLiteral(GOMOKU_PROGRAM), {}, ProgramEnvironment(), error),
                  qPrintable(error));
         // On GNOME's Wayland session too, the window is an X client: mutter frames it.
         QString window;
         GOMOKU_POLL_VERIFY(!(window = gomoku::e2e::VisibleWindowOf(program_.ProcessId())).isEmpty(),
                            kWaitMs);
+        if (seat_) {
+            GOMOKU_POLL_COMPARE(XDoTool({"getwindowfocus"}).value_or(QString()).trimmed(), window,
+                                kWaitMs);
+            QVERIFY2(seat_->WakeKeyboard(error), qPrintable(error));
+        }
 
         // The frame where the program puts it: at its opening place where the screen holds it
         // there, otherwise wholly on the screen, its top left corner at least, and every square
@@ -531,7 +744,7 @@ class WindowManagerTest final : public QObject {
         }
 
         // "确定", the box's default button, closes it; the game goes on.
-        QVERIFY(XDoTool({"key", "--clearmodifiers", "Return"}));
+        QVERIFY(Enter());
         GOMOKU_POLL_COMPARE(WindowsOfProgram(), QStringList{window}, kWaitMs);
         QVERIFY(program_.Running());
         QTest::qWait(kPlayerPauseMs);
@@ -542,12 +755,18 @@ class WindowManagerTest final : public QObject {
              {QPoint(0, 275), QPoint(275, 0), QPoint(0, 0), QPoint(549, 275), QPoint(275, 549),
               QPoint(549, 549), QPoint(525, 100), QPoint(100, 525), QPoint(547, 548)}) {
             const QString at = QStringLiteral("at %1,%2").arg(pixel.x()).arg(pixel.y());
+            // A pointer on the seat stays on the screen: the pixels below it, on a screen too
+            // small for the window, are out of a player's reach.
+            if (seat_ && !screen.contains(client->topLeft() + pixel + QPoint(0, boardTop))) {
+                qInfo("%s is below the screen", qPrintable(at));
+                continue;
+            }
             QVERIFY2(Click(window, pixel + QPoint(0, boardTop)), qPrintable(at));
             QVERIFY2(!BoxOver(window).isEmpty(), qPrintable(at));
             GOMOKU_POLL_VERIFY2(
                 WindowId(RootProperty("_NET_ACTIVE_WINDOW")) != window.toULongLong(),
                 qPrintable(at), kWaitMs);
-            QVERIFY(XDoTool({"key", "--clearmodifiers", "Return"}));
+            QVERIFY(Enter());
             GOMOKU_POLL_COMPARE(WindowsOfProgram(), QStringList{window}, kWaitMs);
             QTest::qWait(kPlayerPauseMs);
         }
