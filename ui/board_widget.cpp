@@ -16,6 +16,7 @@
 #include "game/cell_pixels.h"
 
 #include "ui/board_accessible.h"
+#include "ui/message_box.h"
 #include "ui/ui_texts.h"
 
 namespace gomoku::ui {
@@ -62,6 +63,9 @@ std::uint8_t BoardWidget::StoneAt(QPoint cell) const {
 
 void BoardWidget::mousePressEvent(QMouseEvent* event) {
     event->accept();
+    if (MadeBeforeLastBoxClosed(event->timestamp())) {
+        return;
+    }
     // A fractional position (on a scaled screen) lies within the pixel it has passed.
     const QPointF at = event->position();
     const int x = qFloor(at.x());

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QInputEvent>
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,6 +15,7 @@
 #include <QPixmapCache>
 #include <QScreen>
 #include <QTimer>
+#include <optional>
 #include <utility>
 
 #include "ui/box_keeper.h"
@@ -62,6 +64,9 @@ QPixmap KeptBoxIcon(QMessageBox::Icon icon, qreal devicePixelRatio) {
     return picture;
 }
 
+// The time of the key or click that closed the last box, where the window system gave one.
+std::optional<quint32> lastClosingInput;
+
 // A box at least as wide as its title bar needs. QMessageBox sets its own fixed size whenever
 // it lays itself out, from its contents and a narrow estimate of the title's width.
 class TitledBox final : public QMessageBox {
@@ -81,6 +86,10 @@ class TitledBox final : public QMessageBox {
 
     void Keep(BoxKeeper& keeper) { keeper_ = &keeper; }
 
+    // The last key or click that the box or its button took: the one that closed it, once it
+    // has gone.
+    std::optional<quint32> LastInput() const { return lastInput_; }
+
     void done(int result) override {
         if (keeper_ != nullptr) {
             keeper_->Release();
@@ -89,6 +98,22 @@ class TitledBox final : public QMessageBox {
     }
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+                if (const quint64 time = static_cast<QInputEvent*>(event)->timestamp(); time != 0) {
+                    lastInput_ = static_cast<quint32>(time);
+                }
+                break;
+            default:
+                break;
+        }
+        return QMessageBox::eventFilter(watched, event);
+    }
+
     bool event(QEvent* event) override {
         if (event->type() == QEvent::Show) {
             // The button row spans the box: at this width, the size that QMessageBox gives
@@ -106,6 +131,7 @@ class TitledBox final : public QMessageBox {
   private:
     int width_;
     BoxKeeper* keeper_ = nullptr;
+    std::optional<quint32> lastInput_;
 };
 
 }  // namespace
@@ -174,11 +200,24 @@ void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& titl
             box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         });
     }
+    box.installEventFilter(&box);
+    box.button(QMessageBox::Ok)->installEventFilter(&box);
     BoxKeeper keeper(box);
     box.Keep(keeper);
     do {
         box.exec();
     } while (keeper.TakeShownAnew() && box.isVisible());
+    if (const std::optional<quint32> closing = box.LastInput()) {
+        lastClosingInput = closing;
+    }
+}
+
+bool MadeBeforeLastBoxClosed(quint64 timestamp) {
+    if (!lastClosingInput || timestamp == 0) {
+        return false;
+    }
+    // The window system's times are 32-bit milliseconds that wrap around.
+    return static_cast<qint32>(static_cast<quint32>(timestamp) - *lastClosingInput) < 0;
 }
 
 }  // namespace gomoku::ui

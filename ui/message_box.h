@@ -18,4 +18,10 @@ QPixmap BoxIcon(QMessageBox::Icon icon, qreal devicePixelRatio);
 void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                     const QString& text, bool selectable = false);
 
+// Whether an input event of this time (the window system's, in milliseconds) was made before
+// the key or click that closed the last box: a click made on the window while a box was open
+// must not play once the box has gone. mutter, busy, holds a click on a blocked window until it
+// has decided where the click goes, and hands it on after Enter has closed the box.
+bool MadeBeforeLastBoxClosed(quint64 timestamp);
+
 }  // namespace gomoku::ui

@@ -4,8 +4,10 @@
 #include <QAbstractButton>
 #include <QFont>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
@@ -105,6 +107,39 @@ class MessageBoxTest final : public QObject {
                  qPrintable(QStringLiteral("%1 px wide, the title alone %2 px")
                                 .arg(open.width)
                                 .arg(open.titleWidth)));
+    }
+
+    void clickMadeWhileBoxOpen() {
+        // Enter closes the error report at time `closed`. A click on a square made before it,
+        // which a window manager hands on only now, does not play; the next one does.
+        const std::unique_ptr<TMainForm> form = gomoku::uitest::MakeShownForm(3);
+        QVERIFY(form);
+        const int closed = QTest::lastMouseTimestamp + 1000;
+        gomoku::uitest::BoxCloser closer([closed](QMessageBox& box) {
+            QAbstractButton* ok = box.button(QMessageBox::Ok);
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier);
+                key.setTimestamp(closed);
+                QApplication::sendEvent(ok, &key);
+            }
+        });
+        QTest::mouseClick(form->BoardArea(), Qt::LeftButton, {}, QPoint(540, 100));
+        QCOMPARE(closer.Seen().size(), 1);
+
+        const QPoint square(gomoku::CellCentre(5), gomoku::CellCentre(5));
+        const auto press = [&](int time) {
+            QMouseEvent event(QEvent::MouseButtonPress, square,
+                              form->BoardArea()->mapToGlobal(square), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            event.setTimestamp(time);
+            QApplication::sendEvent(form->BoardArea(), &event);
+        };
+        press(closed - 200);
+        QCOMPARE(form->State().Board[5][5], gomoku::Empty);
+        press(closed + 200);
+        QCOMPARE(form->State().Board[5][5], gomoku::UserStone);
+        // The clicks of the tests after this one come later still.
+        QTest::lastMouseTimestamp = closed + 1000;
     }
 };
 
