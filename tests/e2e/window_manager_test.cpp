@@ -512,7 +512,7 @@ class WindowManagerTest final : public QObject {
     }
 
     // The program's one window other than the main window, once there is one.
-    QString BoxOver(const QString& window) {
+    QString BoxOver(const QString& window, int timeoutMs = kWaitMs) {
         QString box;
         PollUntil(
             [&] {
@@ -524,8 +524,26 @@ class WindowManagerTest final : public QObject {
                 }
                 return windows.size() == 2 && !box.isEmpty();
             },
-            kWaitMs);
+            timeoutMs);
         return box;
+    }
+
+    // A click that opens a box, and the box. Under the CI's parallel load a window manager now
+    // and then loses a click on a window whose box has just gone (mutter on an X display, two
+    // runs in some hundreds): with no box 5 s after the click, the player clicks once more.
+    QString ClickForBox(const QString& window, const QPoint& at) {
+        constexpr int kAgainMs = 5'000;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!Click(window, at)) {
+                return {};
+            }
+            const QString box = BoxOver(window, attempt == 0 ? kAgainMs : kWaitMs);
+            if (!box.isEmpty()) {
+                return box;
+            }
+            qInfo("no box %d ms after the click at %d,%d: clicked again", kAgainMs, at.x(), at.y());
+        }
+        return {};
     }
 
     // A click at a point of the window's client area.
@@ -761,8 +779,7 @@ class WindowManagerTest final : public QObject {
                 qInfo("%s is below the screen", qPrintable(at));
                 continue;
             }
-            QVERIFY2(Click(window, pixel + QPoint(0, boardTop)), qPrintable(at));
-            QVERIFY2(!BoxOver(window).isEmpty(), qPrintable(at));
+            QVERIFY2(!ClickForBox(window, pixel + QPoint(0, boardTop)).isEmpty(), qPrintable(at));
             GOMOKU_POLL_VERIFY2(
                 WindowId(RootProperty("_NET_ACTIVE_WINDOW")) != window.toULongLong(),
                 qPrintable(at), kWaitMs);
