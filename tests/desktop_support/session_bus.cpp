@@ -25,4 +25,14 @@ bool SessionBus::Start(int timeoutMs, QString& error) {
     return true;
 }
 
+QProcessEnvironment DesktopEnvironment(const QString& home, const SessionBus& bus) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* folder :
+         {"HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        env.insert(QLatin1String(folder), home);
+    }
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
+    return env;
+}
+
 }  // namespace gomoku::e2e

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 
 #include "helper_process.h"
@@ -21,5 +22,9 @@ class SessionBus {
     HelperProcess daemon_;
     QString address_;
 };
+
+// The environment of a desktop's own process (a compositor, a window manager): this one's, with
+// home and every XDG folder in `home` and the session bus `bus`.
+QProcessEnvironment DesktopEnvironment(const QString& home, const SessionBus& bus);
 
 }  // namespace gomoku::e2e

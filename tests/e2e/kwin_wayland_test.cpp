@@ -378,12 +378,7 @@ class KWinWaylandTest final : public QObject {
         QVERIFY(runtime_.isValid());
         QString error;
         QVERIFY2(bus_.Start(10'000, error), qPrintable(error));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* folder :
-             {"HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-            env.insert(QLatin1String(folder), runtime_.path());
-        }
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.Address());
+        QProcessEnvironment env = gomoku::e2e::DesktopEnvironment(runtime_.path(), bus_);
         for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
             env.remove(QLatin1String(variable));
         }

@@ -163,12 +163,7 @@ bool WaylandSession::Start(Desktop desktop, const QSize& screen) {
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(missing.isEmpty() ? error : missing));
         return false;
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* folder :
-         {"HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-        env.insert(QLatin1String(folder), runtime.path());
-    }
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
+    QProcessEnvironment env = gomoku::e2e::DesktopEnvironment(runtime.path(), bus);
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         env.remove(QLatin1String(variable));
     }
@@ -441,12 +436,7 @@ class WindowManagerTest final : public QObject {
         QVERIFY(home_.isValid());
         QString error;
         QVERIFY2(bus_.Start(10'000, error), qPrintable(error));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* folder :
-             {"HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-            env.insert(QLatin1String(folder), home_.path());
-        }
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.Address());
+        QProcessEnvironment env = gomoku::e2e::DesktopEnvironment(home_.path(), bus_);
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         if (name == u"openbox") {
             QFile config(home_.filePath(QStringLiteral("rc.xml")));
