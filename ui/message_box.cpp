@@ -75,6 +75,9 @@ class TitledBox final : public QMessageBox {
     // replaced by the box's own picture, which leaves the icon property NoIcon either way.
     TitledBox(const QString& title, const QString& text, QWidget* parent)
         : QMessageBox(NoIcon, title, text, QMessageBox::Ok, parent), width_(TitleBarWidth(title)) {
+        // The key or click that closes it is one the box or its button takes.
+        installEventFilter(this);
+        button(QMessageBox::Ok)->installEventFilter(this);
         // A button hides the box without done(): the keeper is told first, while the box still
         // has the keys to pass on.
         connect(this, &QMessageBox::buttonClicked, this, [this] {
@@ -200,8 +203,6 @@ void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& titl
             box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         });
     }
-    box.installEventFilter(&box);
-    box.button(QMessageBox::Ok)->installEventFilter(&box);
     BoxKeeper keeper(box);
     box.Keep(keeper);
     do {
