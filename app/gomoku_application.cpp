@@ -1,13 +1,13 @@
 #include "app/gomoku_application.h"
 
 #include <QDesktopServices>
-#include <QFont>
 #include <QLatin1StringView>
 #include <exception>
 
 #include "app/browser_launcher.h"
 #include "ui/build_settings.h"
 #include "ui/error_report.h"
+#include "ui/ui_font.h"
 #include "ui/ui_texts.h"
 #include "ui/window_icon.h"
 
@@ -24,9 +24,7 @@ GomokuApplication::GomokuApplication(int& argc, char** argv) : QApplication(argc
     // Lets a Wayland compositor find the menu entry, and with it the icon, for the window.
     setDesktopFileName(ui::Text(ui::AppId));
     setWindowIcon(ui::WindowIcon());
-    QFont uiFont = font();
-    uiFont.setFamilies({ui::Text(ui::UiFontFamily)});
-    setFont(uiFont);
+    setFont(ui::UiFont(font()));
     // The home page opens through it, so that a failure is reported; the game goes on meanwhile.
     auto* launcher = new BrowserLauncher(this);
     // Queued: the box is not opened inside the process's own notification.

@@ -29,7 +29,10 @@ namespace {
 // larger than ours, with the " <2>" that kwin adds to a title that another window has already,
 // beside the bar's icon and buttons.
 int TitleBarWidth(const QString& title) {
+    // The installed family's bold face, which is near enough to a title bar's font; the
+    // window's own face has no bold.
     QFont font = QApplication::font();
+    font.setFamilies({Text(UiFontFamily)});
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.25);
     // Every box has the same title: measured once, not shaped again for each box. Measured

@@ -59,6 +59,9 @@ constexpr std::string_view NoStonesText = "没有棋子";
 // The family with Simplified Chinese glyph forms; left to itself, fontconfig may pick the
 // Japanese face of the same collection under a non-Chinese locale.
 constexpr std::string_view UiFontFamily = "Noto Sans CJK SC";
+// The window's own face: the glyphs of these texts out of that family (ui_font_subset.py), built
+// in, and named anew so that it never stands in for the installed family.
+constexpr std::string_view UiFaceFamily = "Kestrova Gomoku UI";
 
 inline QString Text(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
