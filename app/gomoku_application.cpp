@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/browser_launcher.h"
+#include "app/font_warm_up.h"
 #include "ui/build_settings.h"
 #include "ui/error_report.h"
 #include "ui/ui_font.h"
@@ -19,11 +20,15 @@ constexpr const char* kSchemes[] = {"https", "http"};
 
 }  // namespace
 
-GomokuApplication::GomokuApplication(int& argc, char** argv) : QApplication(argc, argv) {
+GomokuApplication::GomokuApplication(int& argc, char** argv, FontWarmUp* fonts)
+    : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("kestrova-gomoku"));
     // Lets a Wayland compositor find the menu entry, and with it the icon, for the window.
     setDesktopFileName(ui::Text(ui::AppId));
     setWindowIcon(ui::WindowIcon());
+    if (fonts != nullptr) {
+        fonts->Wait();
+    }
     setFont(ui::UiFont(font()));
     // The home page opens through it, so that a failure is reported; the game goes on meanwhile.
     auto* launcher = new BrowserLauncher(this);

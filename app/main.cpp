@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/display_probe.h"
 #include "app/exit_guard.h"
+#include "app/font_warm_up.h"
 #include "app/gomoku_application.h"
 #include "app/launch_arguments.h"
 #include "app/platform_order.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = CheckResources()) {
         return *status;
     }
+    FontWarmUp fonts;
     const PlatformOrder order(Arguments(argc, argv));
     LaunchArguments launch(argc, argv);
     const DisplayChoice choice = ProbeDisplays(order);
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
     }
     StartUpGuard guard(order);
     ExitGuard exitGuard;
-    GomokuApplication app(launch.Count(), launch.Values());
+    GomokuApplication app(launch.Count(), launch.Values(), &fonts);
     guard.Started();
     if (const std::optional<int> status = CheckRoomForWindow(app.devicePixelRatio())) {
         return *status;

@@ -39,12 +39,12 @@ bool Room(std::size_t size) {
     return true;
 }
 
+}  // namespace
+
 bool AddressSpaceLimited() {
     rlimit limit{};
     return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
 }
-
-}  // namespace
 
 std::optional<int> CheckResources() {
     if (AddressSpaceLimited()) {

@@ -12,6 +12,9 @@ namespace gomoku::app {
 // either is missing.
 std::optional<int> CheckResources();
 
+// Whether the process runs under a limit of its address space.
+bool AddressSpaceLimited();
+
 // Once the application object is made and the screens are known: room for the window's
 // pictures at this ratio of device pixels (the board's picture, the window's back buffer and the
 // X server's shared copy of it), and for the rest of what the window maps to show itself.
